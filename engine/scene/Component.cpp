@@ -1,0 +1,37 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace wr {
+
+std::string Component::TypeName() const {
+  const TypeInfo* t = Type();
+  return t ? t->name : std::string("Component");
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!owner_ || destroyed_) return;
+  Engine& engine = Engine::Current();
+  if (enabled) {
+    if (owner_->ActiveInHierarchy() && awoken_ && !enabledDelivered_) {
+      enabledDelivered_ = true;
+      engine.ComponentEnabled(this);
+      OnEnable();
+    }
+  } else if (enabledDelivered_) {
+    enabledDelivered_ = false;
+    engine.ComponentDisabled(this);
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Engine::Current().StopRoutine(handle); }
+void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(this); }
+
+}  // namespace wr

@@ -1,0 +1,78 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/TypeInfo.h"
+
+namespace wr {
+
+class GameObject;
+class Transform;
+class Collider;  // defined by the physics module
+
+// Base of every behaviour. The engine calls, in this order over a life:
+// Awake (once, when the object is first active) -> OnEnable -> Start (before
+// the first Update) -> per-frame callbacks -> OnDisable -> OnDestroy.
+class Component : public EngineObject {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  virtual const TypeInfo* Type() const { return TypeSlot<Component>::info; }
+  std::string TypeName() const;
+
+  GameObject* Owner() const { return owner_; }
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const { return enabledDelivered_; }
+  bool Awoken() const { return awoken_; }
+  bool Started() const { return started_; }
+
+  // Lifecycle callbacks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Timed routines run while the object is active, even if this component is
+  // disabled; they stop when the object is deactivated or destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  template <class T>
+  T* GetComponent() const;
+
+  template <class T>
+  Handle<T> Self() {
+    return Handle<T>(static_cast<T*>(this));
+  }
+
+  static void DescribeFields(FieldList<Component>& f) { f.Add("enabled", &Component::enabled_); }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledDelivered_ = false;  // OnEnable sent, OnDisable not yet
+  bool destroyQueued_ = false;
+  bool destroyed_ = false;
+  int32_t updateIndex_ = -1;
+  int32_t startIndex_ = -1;
+};
+
+}  // namespace wr

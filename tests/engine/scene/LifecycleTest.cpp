@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "SceneTestKit.h"
+
+namespace wr {
+namespace {
+using test::EngineWithScene;
+using test::Journal;
+using test::Tracker;
+
+// Records the engine-module hooks into the same journal as the components.
+class JournalSystem : public EngineSystem {
+ public:
+  explicit JournalSystem(Journal& j) : j_(j) {}
+  void OnSimulate(float) override { j_.push_back("simulate"); }
+  void OnTriggers() override { j_.push_back("triggers"); }
+  void OnRender() override { j_.push_back("render"); }
+
+ private:
+  Journal& j_;
+};
+
+class RoutineProbe : public Component {
+  WR_COMPONENT(RoutineProbe)
+ public:
+  Journal* journal = nullptr;
+  Routine FixedLoop() {
+    for (;;) {
+      co_await NextFixedStep{};
+      journal->push_back("fixed-routine");
+    }
+  }
+  Routine FrameLoop() {
+    for (;;) {
+      co_await NextFrame{};
+      journal->push_back("frame-routine");
+    }
+  }
+  Routine EndLoop() {
+    for (;;) {
+      co_await EndOfFrame{};
+      journal->push_back("end-of-frame");
+    }
+  }
+  void Start() override {
+    StartRoutine(FixedLoop());
+    StartRoutine(FrameLoop());
+    StartRoutine(EndLoop());
+  }
+};
+
+TEST(FrameOrder, OneFrameWithOneFixedStepRunsThePhasesInTheDocumentedOrder) {
+  Journal j;
+  EngineWithScene env([&](Scene& s) {
+    GameObject* o = s.CreateObject("o");
+    auto* t = o->AddComponent<Tracker>();
+    t->journal = &j;
+    o->AddComponent<RoutineProbe>()->journal = &j;
+  });
+  env.engine.AddSystem(std::make_unique<JournalSystem>(j));
+  env.Load();
+  env.engine.RunFrame(0.02f);  // starts happen here; routines begin waiting
+  j.clear();
+  env.engine.RunFrame(0.02f);  // exactly one fixed step
+  Journal expected = {"fixed", "simulate", "triggers", "fixed-routine", "update",
+                      "frame-routine", "late", "render", "end-of-frame"};
+  EXPECT_EQ(j, expected);
+}
+
+TEST(FrameOrder, TheOrderTableListsEveryPhaseOnce) {
+  std::vector<FramePhase> all(kFixedStepPhases.begin(), kFixedStepPhases.end());
+  all.insert(all.end(), kFramePhases.begin(), kFramePhases.end() - 1);
+  std::set<FramePhase> unique(all.begin(), all.end());
+  EXPECT_EQ(unique.size(), all.size());
+  EXPECT_EQ(all.size() + 1, static_cast<size_t>(FramePhase::Count));  // + Starts
+}
+
+TEST(SceneLoad, EveryObjectWakesAndEnablesThenLoadedEventThenStarts) {
+  Journal j;
+  EngineWithScene env([&](Scene& s) {
+    for (const char* name : {"a", "b"}) {
+      auto* t = s.CreateObject(name)->AddComponent<Tracker>();
+      t->journal = &j;
+      t->tag = name;
+      t->logFrames = false;
+      j.push_back(std::string("built:") + name);  // nothing wakes while the builder runs
+    }
+  });
+  env.engine.Scenes().sceneLoaded.Add([&](Scene& s, LoadSceneMode) { j.push_back("loaded:" + s.Name()); });
+  env.Load();
+  env.Frames(1);
+  Journal expected = {"built:a", "built:b", "a:awake", "a:enable", "b:awake",
+                      "b:enable", "loaded:Test", "a:start", "b:start"};
+  EXPECT_EQ(j, expected);
+}
+
+TEST(SceneLoad, LoadingAnotherSceneDisablesThenDestroysTheOldOneAfterTheFrame) {
+  Journal j;
+  EngineWithScene env([&](Scene& s) {
+    auto* t = s.CreateObject("old")->AddComponent<Tracker>();
+    t->journal = &j;
+    t->logFrames = false;
+  });
+  env.engine.Scenes().RegisterScene("Next", [](Scene& s) { s.CreateObject("new"); });
+  env.Load();
+  env.Frames(1);
+  Handle<GameObject> old = env.scene().FindRoot("old");
+  j.clear();
+  env.engine.Scenes().LoadScene("Next");
+  EXPECT_TRUE(old) << "single load waits for the end of the frame";
+  EXPECT_TRUE(j.empty());
+  env.Frames(1);
+  EXPECT_EQ(j, (Journal{"disable", "destroy"}));
+  EXPECT_FALSE(old);
+  EXPECT_EQ(env.engine.Scenes().ActiveScene()->Name(), "Next");
+}
+
+TEST(SceneLoad, AsyncLoadWaitsAtNinetyPercentUntilAllowed) {
+  EngineWithScene env;
+  env.engine.Scenes().RegisterScene("Next", [](Scene& s) { s.CreateObject("x"); });
+  env.Load();
+  auto op = env.engine.Scenes().LoadSceneAsync("Next");
+  op->allowSceneActivation = false;
+  env.Frames(20);
+  EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+  EXPECT_FALSE(op->IsDone());
+  EXPECT_EQ(env.engine.Scenes().ActiveScene()->Name(), "Test");
+  op->allowSceneActivation = true;
+  env.Frames(1);
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
+  EXPECT_EQ(env.engine.Scenes().ActiveScene()->Name(), "Next");
+}
+
+TEST(Activation, InactiveObjectsWaitToWakeAndGetNoUpdates) {
+  Journal j;
+  EngineWithScene env;
+  env.Load();
+  GameObject* parent = env.scene().CreateObject("parent");
+  parent->SetActive(false);
+  GameObject* child = parent->CreateChild("child");
+  auto* t = child->AddComponent<Tracker>();
+  t->journal = &j;
+  env.Frames(2);
+  EXPECT_TRUE(j.empty()) << "an inactive hierarchy does not wake";
+  parent->SetActive(true);
+  EXPECT_EQ(j, (Journal{"awake", "enable"}));
+  env.Frames(1);
+  parent->SetActive(false);
+  EXPECT_EQ(j.back(), "disable");
+  size_t n = j.size();
+  env.Frames(3);
+  EXPECT_EQ(j.size(), n) << "no updates while inactive";
+}
+
+TEST(Activation, DisablingOneComponentStopsItsUpdatesOnly) {
+  Journal j;
+  EngineWithScene env;
+  env.Load();
+  auto* a = env.scene().CreateObject("o")->AddComponent<Tracker>();
+  a->journal = &j;
+  a->tag = "a";
+  env.Frames(1);
+  a->SetEnabled(false);
+  j.clear();
+  env.Frames(2);
+  EXPECT_TRUE(j.empty());
+  a->SetEnabled(true);
+  EXPECT_EQ(j, (Journal{"a:enable"}));
+}
+
+class Singleton : public Component {
+  WR_COMPONENT(Singleton)
+ public:
+  static inline Handle<Singleton> instance;
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+
+TEST(Handles, DestroyedObjectAndStaticInstanceReadEmptyAfterTheFrame) {
+  EngineWithScene env;
+  env.Load();
+  GameObject* o = env.scene().CreateObject("svc");
+  o->AddComponent<Singleton>();
+  Handle<GameObject> h(o);
+  ASSERT_TRUE(Singleton::instance);
+  GameObject::Destroy(o);
+  EXPECT_TRUE(h) << "destruction is deferred to the end of the frame";
+  env.Frames(1);
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(Singleton::instance);
+}
+
+TEST(Handles, AStaleInstanceIsEmptyEvenWithoutItsOwnCleanup) {
+  EngineWithScene env;
+  env.Load();
+  GameObject* o = env.scene().CreateObject("svc");
+  o->AddComponent<Singleton>();
+  Handle<Singleton> held = Singleton::instance;
+  GameObject* o2 = env.scene().CreateObject("svc2");
+  o2->AddComponent<Singleton>();  // latest wins
+  EXPECT_NE(Singleton::instance.Get(), held.Get());
+  GameObject::Destroy(o2);
+  env.Frames(1);
+  EXPECT_FALSE(Singleton::instance);
+  EXPECT_TRUE(held);
+}
+
+TEST(Destroy, HandlersMayDestroyOtherObjectsInsideCallbacks) {
+  EngineWithScene env;
+  env.Load();
+  GameObject* victim = env.scene().CreateObject("victim");
+  auto* t = victim->AddComponent<Tracker>();
+  Journal j;
+  t->journal = &j;
+  t->logFrames = false;
+  Event<> ev;
+  ev.Add([&] { GameObject::Destroy(victim); });
+  ev.Add([&] { GameObject::Destroy(victim); });  // twice is harmless
+  ev.Invoke();
+  env.Frames(1);
+  EXPECT_EQ(j, (Journal{"start", "disable", "destroy"})) << "OnDestroy runs once however often Destroy was asked";
+  EXPECT_EQ(env.scene().FindRoot("victim"), nullptr);
+}
+
+}  // namespace
+}  // namespace wr
