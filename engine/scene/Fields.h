@@ -92,6 +92,21 @@ class FieldList {
     fields_.push_back(std::move(f));
     return *this;
   }
+  // A value that is copied on clone but has no text form (meshes, materials,
+  // callbacks). Tools see its type name only.
+  template <class M>
+  FieldList& AddOpaque(std::string name, M R::*member, std::string typeName = "opaque") {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = typeName;
+    f.get = [typeName](const void*) { return Json("<" + typeName + ">"); };
+    f.set = [](void*, const Json&) { return false; };
+    f.copy = [member](const void* src, void* dst) {
+      static_cast<R*>(dst)->*member = static_cast<const R*>(src)->*member;
+    };
+    fields_.push_back(std::move(f));
+    return *this;
+  }
   template <class M>
   FieldList& AddStatic(std::string name, M* variable) {
     StaticFieldInfo f;

@@ -1,0 +1,344 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "tests/engine/storage/StorageTestFolder.h"
+
+namespace wr {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  test::TempFolder dir_;
+  std::filesystem::path Folder() const { return dir_.Path() / "save"; }
+};
+
+TEST_F(PreferenceStoreTest, KeyOfAnotherTypeReadsAsDefaultBeforeAndAfterReload) {
+  struct Case {
+    const char* key;
+    PrefType type;
+  };
+  const Case cases[] = {{"int", PrefType::Int}, {"float", PrefType::Float}, {"string", PrefType::String}};
+  auto check = [&](const PreferenceStore& store) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      EXPECT_TRUE(store.HasKey(c.key));
+      EXPECT_EQ(store.TypeOf(c.key), c.type);
+      EXPECT_EQ(store.GetInt(c.key, -7), c.type == PrefType::Int ? 42 : -7);
+      EXPECT_EQ(store.GetFloat(c.key, -7.5f), c.type == PrefType::Float ? 2.5f : -7.5f);
+      EXPECT_EQ(store.GetString(c.key, "def"), c.type == PrefType::String ? "荒原" : "def");
+    }
+    EXPECT_FALSE(store.HasKey("missing"));
+    EXPECT_EQ(store.TypeOf("missing"), std::nullopt);
+    EXPECT_EQ(store.GetInt("missing", 3), 3);
+  };
+  {
+    PreferenceStore store(Folder());
+    store.SetInt("int", 42);
+    store.SetFloat("float", 2.5f);
+    store.SetString("string", "荒原");
+    check(store);
+    ASSERT_TRUE(store.Flush());
+  }
+  check(PreferenceStore(Folder()));
+}
+
+TEST_F(PreferenceStoreTest, SettingAnotherTypeReplacesTheOldValue) {
+  PreferenceStore store(Folder());
+  store.SetInt("volume", 8);
+  store.SetFloat("volume", 0.8f);
+  EXPECT_EQ(store.TypeOf("volume"), PrefType::Float);
+  EXPECT_EQ(store.GetInt("volume", -1), -1);
+  EXPECT_EQ(store.GetFloat("volume"), 0.8f);
+}
+
+TEST_F(PreferenceStoreTest, FloatsAndIntsSurviveAReloadBitExact) {
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          1e-45f,  // smallest denormal
+                          std::numeric_limits<float>::denorm_min() * 12345,
+                          FLT_MIN,
+                          FLT_MAX,
+                          -FLT_MAX,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          0.1f,
+                          1.0f / 3.0f,
+                          std::nextafter(1.0f, 2.0f),
+                          -123456.789f};
+  const int ints[] = {0, 1, -1, INT_MAX, INT_MIN, 1000000007};
+  {
+    PreferenceStore store(Folder());
+    for (size_t i = 0; i < std::size(floats); ++i) store.SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) store.SetInt("i" + std::to_string(i), ints[i]);
+    ASSERT_TRUE(store.Flush());
+  }
+  PreferenceStore reloaded(Folder());
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    SCOPED_TRACE(floats[i]);
+    EXPECT_EQ(std::bit_cast<uint32_t>(reloaded.GetFloat("f" + std::to_string(i), 99.0f)),
+              std::bit_cast<uint32_t>(floats[i]));
+  }
+  for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(reloaded.GetInt("i" + std::to_string(i)), ints[i]);
+}
+
+TEST_F(PreferenceStoreTest, ArbitraryStringsSurviveAsKeysAndValues) {
+  const std::string strings[] = {"",
+                                 "|",
+                                 "#",
+                                 "a|b#c",
+                                 "\"quoted\" 'single'",
+                                 "line1\nline2\n",
+                                 "\r\n\t ",
+                                 "i 3 abc 5\n",  // looks like a store entry
+                                 "WRPREFS 1 0 00000000\n",
+                                 std::string("nul\0inside", 10),
+                                 "\xff\xfe not utf-8",
+                                 "荒原公路：第一章",
+                                 std::string(100000, 'x')};
+  {
+    PreferenceStore store(Folder());
+    for (size_t i = 0; i < std::size(strings); ++i) {
+      store.SetString("v" + std::to_string(i), strings[i]);
+      store.SetInt(strings[i], static_cast<int>(i));
+    }
+    ASSERT_TRUE(store.Flush());
+  }
+  PreferenceStore reloaded(Folder());
+  for (size_t i = 0; i < std::size(strings); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reloaded.GetString("v" + std::to_string(i), "<default>"), strings[i]);
+    EXPECT_EQ(reloaded.GetInt(strings[i], -1), static_cast<int>(i));
+  }
+  EXPECT_EQ(reloaded.Keys().size(), 2 * std::size(strings));
+}
+
+TEST_F(PreferenceStoreTest, KeysAreSortedAndDeletionsPersist) {
+  {
+    PreferenceStore store(Folder());
+    for (const char* k : {"zeta", "alpha", "mid", "Alpha", "gone"}) store.SetInt(k, 1);
+    store.DeleteKey("gone");
+    store.DeleteKey("never-there");
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"Alpha", "alpha", "mid", "zeta"}));
+    ASSERT_TRUE(store.Flush());
+  }
+  {
+    PreferenceStore store(Folder());
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"Alpha", "alpha", "mid", "zeta"}));
+    store.DeleteAll();
+    EXPECT_TRUE(store.Keys().empty());
+    ASSERT_TRUE(store.Flush());
+  }
+  EXPECT_TRUE(PreferenceStore(Folder()).Keys().empty());
+}
+
+TEST_F(PreferenceStoreTest, DirtyTracksUnflushedChanges) {
+  PreferenceStore store(Folder());
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(store.Flush());  // nothing to write
+  EXPECT_FALSE(std::filesystem::exists(store.StorePath()));
+
+  store.SetFloat("zero", 0.0f);
+  EXPECT_TRUE(store.Dirty());
+  ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(store.Dirty());
+
+  store.SetFloat("zero", 0.0f);  // same bits: nothing to flush
+  EXPECT_FALSE(store.Dirty());
+  store.SetFloat("zero", -0.0f);  // equal by ==, but a different value to keep
+  EXPECT_TRUE(store.Dirty());
+  ASSERT_TRUE(store.Flush());
+  EXPECT_TRUE(std::signbit(PreferenceStore(Folder()).GetFloat("zero", 1.0f)));
+
+  store.DeleteKey("absent");
+  EXPECT_FALSE(store.Dirty());
+  store.DeleteKey("zero");
+  EXPECT_TRUE(store.Dirty());
+}
+
+TEST_F(PreferenceStoreTest, FlushFailureIsReportedAndKeepsTheStoreDirty) {
+  WriteBytes(dir_.Path() / "a-file", "not a folder");
+  LogCapture log;
+  PreferenceStore store(dir_.Path() / "a-file" / "save");
+  store.SetInt("k", 1);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(store.Dirty());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefs: flush failed"));
+  EXPECT_EQ(store.GetInt("k"), 1);  // memory is unaffected
+}
+
+// ---- damage and recovery ----
+
+struct Damage {
+  const char* name;
+  std::function<std::string(const std::string&)> apply;
+};
+
+std::string FlipLastPayloadByte(const std::string& s) {
+  std::string d = s;
+  d[d.size() - 2] ^= 0x01;  // last byte is the entry's '\n'; flip the value digit before it
+  return d;
+}
+
+const Damage kDamages[] = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"truncated to half", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
+    {"last byte missing", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+    {"header only", [](const std::string& s) { return s.substr(0, s.find('\n') + 1); }},
+    {"trailing byte", [](const std::string& s) { return s + "x"; }},
+    {"garbage", [](const std::string& s) { return std::string(s.size(), '\x5a'); }},
+    {"bad checksum", FlipLastPayloadByte},
+    {"future version", [](const std::string& s) { return "WRPREFS 2" + s.substr(9); }},
+};
+
+class PreferenceStoreDamageTest : public PreferenceStoreTest {
+ protected:
+  // Two flushes so the backup holds the first state and the store the second.
+  void WriteTwoStates() {
+    PreferenceStore store(Folder());
+    store.SetInt("counter", 1);
+    store.SetString("name", "first");
+    ASSERT_TRUE(store.Flush());
+    store.SetInt("counter", 2);
+    store.SetString("name", "second");
+    ASSERT_TRUE(store.Flush());
+    good_ = ReadBytes(store.StorePath());
+  }
+  std::filesystem::path StoreFile() const { return Folder() / "prefs.dat"; }
+  std::filesystem::path BackupFile() const { return Folder() / "prefs.bak"; }
+  std::string good_;
+};
+
+TEST_F(PreferenceStoreDamageTest, IntactFilesLoadWithoutWarnings) {
+  WriteTwoStates();
+  LogCapture log;
+  PreferenceStore store(Folder());
+  EXPECT_EQ(store.GetInt("counter"), 2);
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  EXPECT_EQ(PreferenceStore(dir_.Path() / "first-run").Keys().size(), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(PreferenceStoreDamageTest, DamagedStoreFallsBackToThePreviousFlush) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    std::filesystem::remove_all(Folder());
+    WriteTwoStates();
+    const std::string damaged = damage.apply(good_);
+    WriteBytes(StoreFile(), damaged);
+
+    LogCapture log;
+    {
+      PreferenceStore store(Folder());
+      EXPECT_EQ(store.GetInt("counter"), 1);
+      EXPECT_EQ(store.GetString("name"), "first");
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, "Prefs: store"));
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, "loaded the backup"));
+      // Loading alone must not destroy evidence or the good copy.
+      EXPECT_EQ(ReadBytes(StoreFile()), damaged);
+      EXPECT_TRUE(store.Dirty());
+      ASSERT_TRUE(store.Flush());  // repairs the store, even with no changes
+    }
+    log.Clear();
+    PreferenceStore repaired(Folder());
+    EXPECT_EQ(repaired.GetInt("counter"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    // The damaged bytes must not have become the backup: damaging the store
+    // again still finds a usable backup.
+    WriteBytes(StoreFile(), "junk");
+    log.Clear();
+    EXPECT_EQ(PreferenceStore(Folder()).GetInt("counter"), 1);
+    EXPECT_FALSE(log.Contains("starting with empty"));
+  }
+}
+
+TEST_F(PreferenceStoreDamageTest, MissingStoreUsesTheBackup) {
+  WriteTwoStates();
+  std::filesystem::remove(StoreFile());
+  LogCapture log;
+  PreferenceStore store(Folder());
+  EXPECT_EQ(store.GetInt("counter"), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "missing"));
+}
+
+TEST_F(PreferenceStoreDamageTest, BothDamagedStartsEmptyWithAWarning) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    std::filesystem::remove_all(Folder());
+    WriteTwoStates();
+    WriteBytes(StoreFile(), damage.apply(good_));
+    WriteBytes(BackupFile(), damage.apply(ReadBytes(BackupFile())));
+    LogCapture log;
+    PreferenceStore store(Folder());
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Prefs: "));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "starting with empty preferences"));
+  }
+}
+
+// ---- default folder ----
+
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+  }
+  ~ScopedEnv() {
+    if (saved_)
+      ::setenv(name_, saved_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  void Set(const char* v) {
+    if (v)
+      ::setenv(name_, v, 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(PreferenceStoreFolderTest, DefaultFolderFollowsTheEnvironment) {
+  struct Case {
+    const char* dataDir;
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data/wr", "/xdg", "/home/p", "/data/wr"},
+      {nullptr, "/xdg", "/home/p", "/xdg/wasteland-road"},
+      {"", "/xdg", "/home/p", "/xdg/wasteland-road"},  // empty counts as unset
+      {nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/wasteland-road"},
+      {nullptr, nullptr, "/home/p", "/home/p/.local/share/wasteland-road"},
+  };
+  ScopedEnv dataDir("WR_DATA_DIR"), xdg("XDG_DATA_HOME"), home("HOME");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    dataDir.Set(c.dataDir);
+    xdg.Set(c.xdg);
+    home.Set(c.home);
+    EXPECT_EQ(PreferenceStore::DefaultFolder(), std::filesystem::path(c.expected));
+  }
+}
+
+}  // namespace
+}  // namespace wr
