@@ -1,0 +1,153 @@
+#include "engine/app/Application.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/audio/components/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/components/RenderSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Screen.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace wr {
+
+void RegisterEngineLibraries() {
+  RegisterRenderLibrary();
+  RegisterAudioLibrary();
+}
+
+Application::Application(AppConfig config, ContentFn registerContent)
+    : config_(std::move(config)), content_(std::move(registerContent)) {}
+
+Application::~Application() {
+  if (started_ && !stopped_) Shutdown();
+  // The engine's scenes hold components that talk to the services; drop it first.
+  engine_.reset();
+}
+
+bool Application::Start() {
+  platform_ = CreatePlatform(config_.platform);
+  dataFolder_ = config_.dataFolder.empty() ? PreferenceStore::DefaultFolder() : config_.dataFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(dataFolder_, ec);
+
+  engine_ = std::make_unique<Engine>(EngineConfig{config_.seed});
+  RegisterEngineLibraries();
+  input_ = std::make_shared<Input>();
+  engine_->SetService(input_);
+  prefs_ = std::make_shared<PreferenceStore>(dataFolder_);
+  engine_->SetService(prefs_);
+  engine_->SetService(std::make_shared<Screen>());
+  engine_->Time().targetFrameRate = static_cast<int>(config_.platform.targetFps);
+
+  std::shared_ptr<Renderer> renderer;
+  if (platform_->HasGlContext()) {
+    renderer = CreateGlRenderer();
+    if (!renderer->Init()) {
+      Log::Error("App: the GLES 3 renderer could not start; running without graphics");
+      renderer = CreateNullRenderer();
+    }
+  } else {
+    renderer = CreateNullRenderer();
+  }
+  render_ = engine_->AddSystem(std::make_unique<RenderSystem>(renderer));
+  bool headless = platform_->ActiveMode() == PlatformConfig::Headless;
+  audio_ = engine_->AddSystem(std::make_unique<AudioSystem>(CreateAudioDevice(headless)));
+  SyncScreen();
+
+  engine_->RunStartupHooks(StartupPhase::ProcessStart);
+  if (content_) content_(*this);
+  engine_->RunStartupHooks(StartupPhase::BeforeFirstSceneLoad);
+  std::string first = config_.firstScene;
+  if (first.empty()) {
+    auto names = engine_->Scenes().SceneNames();
+    if (names.empty()) {
+      Log::Error("App: no scenes are registered");
+      return false;
+    }
+    first = names.front();
+  }
+  if (!engine_->Scenes().LoadSceneImmediate(first)) return false;
+  engine_->RunStartupHooks(StartupPhase::AfterFirstSceneLoad);
+  lastClock_ = platform_->NowSeconds();
+  started_ = true;
+  Log::Info("App: started in " + std::string(ModeName(platform_->ActiveMode())) + " mode, data in " +
+            dataFolder_.string());
+  return true;
+}
+
+void Application::SyncScreen() {
+  Screen& s = *engine_->Service<Screen>();
+  s.width = platform_->Width();
+  s.height = platform_->Height();
+  PixelRect safe = platform_->SafeArea();
+  // Platform rects are top-left based; game code reads bottom-left like touches.
+  s.safeArea = Vec4(safe.x, s.height - (safe.y + safe.height), safe.width, safe.height);
+  s.mobile = platform_->IsMobile();
+  PixelSize native = platform_->NativeDisplaySize();
+  s.nativeWidth = native.width;
+  s.nativeHeight = native.height;
+  s.qualityLevel = platform_->QualityLevel();
+}
+
+bool Application::Frame() {
+  if (!started_ || stopped_) return false;
+  PlatformEvents events;
+  input_->BeginFrame();
+  platform_->PumpEvents(*input_, events);
+  if (events.resized) SyncScreen();
+  if (events.paused) engine_->ApplicationPause(true);
+  if (events.resumed) engine_->ApplicationPause(false);
+
+  double now = platform_->NowSeconds();
+  float dt = config_.fixedFrameTime > 0 ? config_.fixedFrameTime : static_cast<float>(now - lastClock_);
+  lastClock_ = now;
+  lastFrameTime_ = dt;
+  if (input_->GetKeyDown(Key::F12)) TakeScreenshot();
+  engine_->RunFrame(dt);
+  platform_->SwapBuffers();
+  if (events.quitRequested || engine_->QuitRequested()) {
+    Shutdown();
+    return false;
+  }
+  return true;
+}
+
+int Application::Run(int maxFrames) {
+  if (!started_ && !Start()) return 1;
+  int frames = 0;
+  while (Frame()) {
+    if (maxFrames > 0 && ++frames >= maxFrames) {
+      Shutdown();
+      break;
+    }
+  }
+  return 0;
+}
+
+void Application::Shutdown() {
+  if (stopped_ || !engine_) return;
+  engine_->ApplicationQuit();
+  if (prefs_) prefs_->Flush();
+  stopped_ = true;
+  Log::Info("App: quit");
+}
+
+void Application::Kill() { stopped_ = true; }
+
+void Application::TakeScreenshot(std::filesystem::path path) {
+  if (path.empty()) {
+    std::time_t t = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    path = dataFolder_ / "screenshots" / (std::string("wasteland-") + stamp + "-" +
+                                           std::to_string(engine_->Time().frameCount) + ".png");
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  render_->RequestScreenshot(path);
+}
+
+}  // namespace wr

@@ -1,0 +1,72 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace wr {
+
+namespace {
+
+bool Drawable(const DrawItem& item) {
+  if (!item.mesh || !item.material) return false;
+  if (item.subMesh < 0 || item.subMesh >= item.mesh->SubMeshCount()) return false;
+  return item.mesh->GetSubMesh(item.subMesh).indexCount > 0;
+}
+
+auto GroupKey(const DrawItem& i) {
+  const Material& m = *i.material;
+  return std::make_tuple(m.renderQueue, static_cast<int>(m.shader), m.texture.get(), i.material, i.mesh, i.subMesh);
+}
+
+bool SameBatch(const DrawBatch& b, const DrawItem& i, bool outline) {
+  return b.mesh == i.mesh && b.subMesh == i.subMesh && b.material == i.material && b.outline == outline;
+}
+
+void Append(DrawList& out, const DrawItem& item, bool outline) {
+  if (!out.batches.empty() && SameBatch(out.batches.back(), item, outline)) {
+    out.batches.back().models.push_back(item.model);
+    return;
+  }
+  out.batches.push_back({item.mesh, item.subMesh, item.material, outline, {item.model}});
+}
+
+}  // namespace
+
+void BuildDrawList(const CameraPass& pass, DrawList& out) {
+  out.batches.clear();
+  out.skippedItems = 0;
+  std::vector<const DrawItem*> opaque, transparent, outlined;
+  for (const DrawItem& item : pass.items) {
+    if (!Drawable(item)) {
+      ++out.skippedItems;
+      continue;
+    }
+    (item.material->transparent ? transparent : opaque).push_back(&item);
+    if (item.outlined) outlined.push_back(&item);
+  }
+  // Stable so that equal keys keep submission order (deterministic output).
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const DrawItem* a, const DrawItem* b) { return GroupKey(*a) < GroupKey(*b); });
+  for (const DrawItem* item : opaque) Append(out, *item, false);
+
+  // Shells go after the opaque world so they only show outside silhouettes.
+  std::stable_sort(outlined.begin(), outlined.end(),
+                   [](const DrawItem* a, const DrawItem* b) { return GroupKey(*a) < GroupKey(*b); });
+  for (const DrawItem* item : outlined) Append(out, *item, true);
+
+  std::vector<std::pair<float, const DrawItem*>> sorted;
+  sorted.reserve(transparent.size());
+  for (const DrawItem* item : transparent) {
+    Vec3 centre = item->mesh->bounds.valid ? item->mesh->bounds.Center() : Vec3(0);
+    Vec3 world = Vec3(item->model * Vec4(centre, 1.0f));
+    sorted.emplace_back(glm::distance2(world, pass.position), item);
+  }
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    int qa = a.second->material->renderQueue, qb = b.second->material->renderQueue;
+    if (qa != qb) return qa < qb;
+    return a.first > b.first;
+  });
+  for (const auto& entry : sorted) Append(out, *entry.second, false);
+}
+
+}  // namespace wr

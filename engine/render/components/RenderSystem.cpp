@@ -1,0 +1,151 @@
+#include "engine/render/components/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "engine/scene/Screen.h"
+
+namespace wr {
+
+void RegisterRenderLibrary() {
+  auto& r = TypeRegistry::Get();
+  r.Register<Camera, Component>("Camera");
+  r.Register<MeshRenderer, Component>("MeshRenderer");
+  r.Register<Light, Component>("Light");
+  r.Register<RenderSettings, Component>("RenderSettings");
+  r.Register<PoseAnimator, Component>("PoseAnimator");
+}
+
+RenderSystem::RenderSystem(std::shared_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
+  if (!renderer_) renderer_ = CreateNullRenderer();
+}
+
+int RenderSystem::AddOverlay(Overlay overlay, int order) {
+  int id = nextOverlay_++;
+  overlays_.push_back({id, order, std::move(overlay)});
+  std::stable_sort(overlays_.begin(), overlays_.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+  std::erase_if(overlays_, [id](const OverlayEntry& e) { return e.id == id; });
+}
+
+namespace {
+// Conservative frustum test of an axis-aligned box in clip space.
+bool OutsideFrustum(const Mat4& viewProj, const Bounds& b) {
+  if (!b.valid) return false;
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+    Vec4 p = viewProj * Vec4(c, 1);
+    outside[0] += p.x < -p.w;
+    outside[1] += p.x > p.w;
+    outside[2] += p.y < -p.w;
+    outside[3] += p.y > p.w;
+    outside[4] += p.z < -p.w;
+    outside[5] += p.z > p.w;
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
+}
+}  // namespace
+
+FrameData RenderSystem::BuildFrame() {
+  Engine& engine = Engine::Current();
+  const Screen& screen = Screen::Get();
+  FrameData frame;
+  frame.width = screen.width;
+  frame.height = screen.height;
+
+  std::vector<Camera*> cameras;
+  for (Camera* c : engine.FindObjectsOfType<Camera>())
+    if (c->IsActiveAndEnabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  Light* light = Light::Main();
+  RenderSettings* settings = RenderSettings::Current();
+  std::vector<MeshRenderer*> renderers;
+  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>())
+    if (r->IsActiveAndEnabled() && r->mesh) renderers.push_back(r);
+
+  lastItems_ = 0;
+  for (Camera* cam : cameras) {
+    CameraPass pass;
+    pass.view = cam->ViewMatrix();
+    pass.proj = cam->ProjectionMatrix();
+    pass.position = cam->transform().Position();
+    pass.clearColor = cam->backgroundColor;
+    pass.clearColorBuffer = cam->clearColor;
+    pass.viewportRect = cam->viewportRect;
+    if (light) {
+      pass.lightDirection = light->transform().Forward();
+      Color c = light->color;
+      pass.lightColor = Color(c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1);
+    } else {
+      pass.lightDirection = glm::normalize(Vec3(0.3f, -1, 0.4f));
+    }
+    if (settings) {
+      pass.ambient = settings->ambient;
+      pass.fog = settings->fog;
+      pass.fogColor = settings->fogColor;
+      pass.fogStart = settings->fogStart;
+      pass.fogEnd = settings->fogEnd;
+    }
+    Mat4 viewProj = pass.proj * pass.view;
+    for (MeshRenderer* r : renderers) {
+      if (debugCulling && OutsideFrustum(viewProj, r->WorldBounds())) continue;
+      const Mat4& model = r->transform().LocalToWorld();
+      int subs = r->mesh->SubMeshCount();
+      for (int s = 0; s < subs; ++s) {
+        auto mat = r->MaterialAt(s);
+        if (!mat) continue;
+        DrawItem item;
+        item.mesh = r->mesh.get();
+        item.subMesh = s;
+        item.material = mat.get();
+        item.model = model;
+        item.castShadows = r->castShadows;
+        item.receiveShadows = r->receiveShadows;
+        item.outlined = r->outlined;
+        pass.items.push_back(item);
+      }
+    }
+    lastItems_ += static_cast<int>(pass.items.size());
+    frame.passes.push_back(std::move(pass));
+  }
+  for (auto& o : overlays_) o.fn(frame);
+  return frame;
+}
+
+void RenderSystem::OnRender() {
+  FrameData frame = BuildFrame();
+  renderer_->Render(frame);
+  stats_ = renderer_->Stats();
+  if (!screenshotPath_.empty()) {
+    std::filesystem::path path = std::move(screenshotPath_);
+    screenshotPath_.clear();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer_->ReadPixels(rgba, w, h)) {
+      Log::Warning("Render: no image to capture (running without a GPU renderer)");
+    } else if (WritePng(path, rgba, w, h)) {
+      Log::Info("Render: screenshot saved to " + path.string());
+    } else {
+      Log::Error("Render: could not write screenshot " + path.string());
+    }
+  }
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path path) { screenshotPath_ = std::move(path); }
+
+bool RenderSystem::CaptureLastFrame(std::vector<uint8_t>& rgba, int& w, int& h) {
+  return renderer_->ReadPixels(rgba, w, h);
+}
+
+}  // namespace wr

@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/FrameData.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+
+namespace wr {
+
+// Collects cameras, lights and mesh renderers of the loaded scenes into a
+// FrameData once per frame and hands it to the renderer. Overlays (the UI)
+// append their batches after the camera passes.
+class RenderSystem : public EngineSystem {
+ public:
+  explicit RenderSystem(std::shared_ptr<Renderer> renderer);
+
+  void OnRender() override;
+  int Order() const override { return 100; }  // after UI layout and audio
+
+  using Overlay = std::function<void(FrameData&)>;
+  // Returns an id for RemoveOverlay. Overlays run in order of `order`.
+  int AddOverlay(Overlay overlay, int order = 0);
+  void RemoveOverlay(int id);
+
+  Renderer& GetRenderer() { return *renderer_; }
+  const RenderStats& LastStats() const { return stats_; }
+  // Drawn items of the last frame (after culling), for tools.
+  int LastItemCount() const { return lastItems_; }
+
+  // Writes the next rendered frame to a PNG; with a null renderer it logs
+  // that nothing can be captured.
+  void RequestScreenshot(std::filesystem::path path);
+  bool ScreenshotPending() const { return !screenshotPath_.empty(); }
+  // Fills rgba with the last frame; false with a null renderer.
+  bool CaptureLastFrame(std::vector<uint8_t>& rgba, int& w, int& h);
+
+  // Builds the frame without rendering it (tests and tools).
+  FrameData BuildFrame();
+
+  bool debugCulling = true;
+
+ private:
+  struct OverlayEntry {
+    int id;
+    int order;
+    Overlay fn;
+  };
+  std::shared_ptr<Renderer> renderer_;
+  std::vector<OverlayEntry> overlays_;
+  int nextOverlay_ = 1;
+  RenderStats stats_;
+  int lastItems_ = 0;
+  std::filesystem::path screenshotPath_;
+};
+
+void RegisterRenderLibrary();
+
+}  // namespace wr

@@ -1,0 +1,188 @@
+#include "engine/render/gl/GlShaders.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace wr::gl {
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aSmoothNormal;
+layout(location = 5) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform float uOutlineWidth;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 world = aModel * vec4(aPos, 1.0);
+  // Inverse transpose keeps normals perpendicular under non-uniform scale.
+  mat3 normalMatrix = transpose(inverse(mat3(aModel)));
+#ifdef OUTLINE
+  vec3 push = normalMatrix * aSmoothNormal;
+  if (dot(push, push) > 1e-12) world.xyz += normalize(push) * uOutlineWidth;
+#endif
+  vWorld = world.xyz;
+  vNormal = normalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uFogOn;
+out vec4 fragColor;
+void main() {
+#ifdef OUTLINE
+  vec4 c = uColor;
+#else
+  vec4 c = uColor * vColor;
+#endif
+#ifdef TEXTURED
+  c *= texture(uTex, vUv);
+#endif
+#ifdef LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  c.rgb *= uAmbient + uLightColor * diffuse;
+#endif
+  if (uFogOn != 0) {
+    float d = distance(vWorld, uCameraPos);
+    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+  }
+  fragColor = c;
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uCoverage;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  fragColor = uCoverage != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+GLuint Compile(GLenum type, const std::string& source, const char* what) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(len > 1 ? len : 1, '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    Log::Error(std::string("Render: ") + what + " shader failed to compile: " + log.data());
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const std::string& defines, const char* vs, const char* fs, const char* what) {
+  std::string header = "#version 300 es\n" + defines;
+  GLuint v = Compile(GL_VERTEX_SHADER, header + vs, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, what);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, v);
+  glAttachShader(program, f);
+  glLinkProgram(program);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+    Log::Error(std::string("Render: ") + what + " program failed to link: " + log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace
+
+MeshProgram BuildMeshProgram(unsigned variant) {
+  std::string defines;
+  if (variant & kVariantLit) defines += "#define LIT 1\n";
+  if (variant & kVariantTextured) defines += "#define TEXTURED 1\n";
+  if (variant & kVariantOutline) defines += "#define OUTLINE 1\n";
+  MeshProgram p;
+  p.program = Link(defines, kMeshVertex, kMeshFragment, "mesh");
+  if (!p.program) return p;
+  GLuint id = p.program;
+  p.viewProj = glGetUniformLocation(id, "uViewProj");
+  p.color = glGetUniformLocation(id, "uColor");
+  p.tex = glGetUniformLocation(id, "uTex");
+  p.lightDir = glGetUniformLocation(id, "uLightDir");
+  p.lightColor = glGetUniformLocation(id, "uLightColor");
+  p.ambient = glGetUniformLocation(id, "uAmbient");
+  p.cameraPos = glGetUniformLocation(id, "uCameraPos");
+  p.fogColor = glGetUniformLocation(id, "uFogColor");
+  p.fogRange = glGetUniformLocation(id, "uFogRange");
+  p.fogOn = glGetUniformLocation(id, "uFogOn");
+  p.outlineWidth = glGetUniformLocation(id, "uOutlineWidth");
+  return p;
+}
+
+UiProgram BuildUiProgram() {
+  UiProgram p;
+  p.program = Link("", kUiVertex, kUiFragment, "ui");
+  if (!p.program) return p;
+  p.screen = glGetUniformLocation(p.program, "uScreen");
+  p.tex = glGetUniformLocation(p.program, "uTex");
+  p.coverage = glGetUniformLocation(p.program, "uCoverage");
+  return p;
+}
+
+}  // namespace wr::gl
