@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/app/Application.h"
-#include "engine/app/DemoScene.h"
+#include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  wr::Application app(config, [](wr::Application& a) { wr::RegisterDemoScene(a); });
+  if (config.firstScene.empty()) config.firstScene = game::FirstScene();
+  wr::Application app(config, game::RegisterGameContent);
   if (!app.Start()) return 1;
   if (!screenshot.empty()) {
     // Let the scene settle, then capture one frame and stop.

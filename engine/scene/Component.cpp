@@ -1,5 +1,10 @@
 #include "engine/scene/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 
@@ -7,7 +12,13 @@ namespace wr {
 
 std::string Component::TypeName() const {
   const TypeInfo* t = Type();
-  return t ? t->name : std::string("Component");
+  if (t) return t->name;
+  // Not registered: the C++ name still tells a developer what is missing.
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
+  std::free(demangled);
+  return name;
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
