@@ -6,6 +6,7 @@
 #include "engine/audio/components/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Screen.h"
@@ -16,6 +17,7 @@ namespace wr {
 void RegisterEngineLibraries() {
   RegisterRenderLibrary();
   RegisterAudioLibrary();
+  RegisterPhysicsLibrary();
 }
 
 Application::Application(AppConfig config, ContentFn registerContent)
@@ -52,6 +54,7 @@ bool Application::Start() {
   } else {
     renderer = CreateNullRenderer();
   }
+  InstallPhysics(*engine_);
   render_ = engine_->AddSystem(std::make_unique<RenderSystem>(renderer));
   bool headless = platform_->ActiveMode() == PlatformConfig::Headless;
   audio_ = engine_->AddSystem(std::make_unique<AudioSystem>(CreateAudioDevice(headless)));

@@ -1,0 +1,69 @@
+#pragma once
+// Game-facing physics API: component registration, installation into an
+// engine, and scene queries. No Bullet types appear here.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Layers.h"
+
+namespace wr {
+
+class Engine;
+class Scene;
+class Collider;
+class Rigidbody;
+class PhysicsWorld;
+
+// Registers Rigidbody, the colliders, the joints and WheelCollider with the type registry.
+void RegisterPhysicsLibrary();
+// Registers the types and adds the physics system to the engine (once).
+void InstallPhysics(Engine& engine);
+
+enum class QueryTriggers : uint8_t { Collide, Ignore };
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  Vec3 point{0};
+  Vec3 normal{0, 1, 0};
+  float distance = 0;
+};
+
+struct DebugLine {
+  Vec3 from{0};
+  Vec3 to{0};
+  Color color;
+};
+
+// Queries over the worlds of the loaded scenes (active and persistent).
+// Masks are 32-bit layer masks; triggers are hit unless asked otherwise.
+class Physics {
+ public:
+  static bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+                      uint32_t layerMask = Layers::kDefaultRaycastMask,
+                      QueryTriggers triggers = QueryTriggers::Collide);
+  static bool Raycast(const Ray& ray, float maxDistance = 1e9f, uint32_t layerMask = Layers::kDefaultRaycastMask,
+                      QueryTriggers triggers = QueryTriggers::Collide);
+  // Every collider along the ray, nearest first.
+  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = 1e9f,
+                                            uint32_t layerMask = Layers::kDefaultRaycastMask,
+                                            QueryTriggers triggers = QueryTriggers::Collide);
+  // Colliders touching or inside the sphere, triggers included.
+  static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u);
+  // Axis-aligned overlap of two world bounds; touching counts.
+  static bool BoundsOverlap(const Bounds& a, const Bounds& b);
+
+  static Vec3 Gravity();
+  static void SetGravity(const Vec3& g);
+
+  // Collider outlines for the renderer; empty while debug drawing is off (the default).
+  static void SetDebugDrawEnabled(bool enabled);
+  static bool DebugDrawEnabled();
+  static std::vector<DebugLine> DebugLines();
+
+  // The world of a scene, created on first use; nullptr for the template store.
+  static PhysicsWorld* WorldOf(Scene& scene);
+};
+
+}  // namespace wr

@@ -1,0 +1,179 @@
+#pragma once
+// Private to the physics module: Bullet types and the records the world
+// keeps per component. Never included from a public header.
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace wr {
+class Rigidbody;
+class Collider;
+class Joint;
+class WheelCollider;
+class Layers;
+}  // namespace wr
+
+namespace wr::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToWr(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToWr(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform MakeTransform(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// The values a shape was built from; a change means rebuild.
+struct ShapeSignature {
+  std::array<float, 16> v{};
+  int n = 0;
+  const void* ptr = nullptr;
+  void Push(float f) {
+    if (n < static_cast<int>(v.size())) v[n++] = f;
+  }
+  void Push(const Vec3& p) {
+    Push(p.x);
+    Push(p.y);
+    Push(p.z);
+  }
+  bool operator==(const ShapeSignature& o) const {
+    return n == o.n && ptr == o.ptr && std::memcmp(v.data(), o.v.data(), sizeof(float) * n) == 0;
+  }
+};
+
+struct ShapeBuild {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;  // triangles a mesh shape points into
+};
+
+struct BodyRecord;
+
+// Stored as the user pointer of every Bullet collision object we create.
+struct ObjectTag {
+  enum class Kind : uint8_t { Body, Collider } kind = Kind::Collider;
+  Rigidbody* body = nullptr;    // body object, or the body a collider's own object follows
+  Collider* collider = nullptr;  // own-object colliders only
+  BodyRecord* bodyRecord = nullptr;
+};
+
+struct ColliderRecord {
+  Collider* owner = nullptr;
+  ShapeSignature signature;
+  bool built = false;
+  bool attached = false;
+  bool trigger = false;  // as built
+  ShapeBuild build;
+  Rigidbody* body = nullptr;                  // feeds this body (compound child or following trigger)
+  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  ObjectTag tag;
+  uint64_t poseVersion = ~0ull;
+  btTransform localInBody = btTransform::getIdentity();
+};
+
+struct JointRecord {
+  Joint* owner = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyRecord* a = nullptr;
+  BodyRecord* b = nullptr;
+  bool dirty = true;
+};
+
+struct BodyRecord {
+  Rigidbody* owner = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<ColliderRecord*> children;  // compound child index -> collider
+  bool direct = false;  // one centred child: its shape is the body's shape, no compound
+  ObjectTag tag;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  uint64_t writtenVersion = ~0ull;
+  btTransform prevPose = btTransform::getIdentity();
+  btTransform currPose = btTransform::getIdentity();
+  bool movePending = false;
+  bool hasMovePosition = false, hasMoveRotation = false;
+  Vec3 movePosition{0};
+  Quat moveRotation{1, 0, 0, 0};
+  // Configuration as last applied to Bullet.
+  float appliedMass = -1;
+  bool appliedKinematic = false;
+  bool appliedGravity = true;
+  float appliedDrag = -1, appliedAngularDrag = -1;
+  int appliedCcd = -1;
+  // Vehicle built from the wheels attached to this body.
+  std::vector<WheelCollider*> wheels;
+  bool wheelsDirty = false;
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::vector<JointRecord*> joints;
+};
+
+// Collects Bullet's debug lines.
+class LineCollector : public btIDebugDraw {
+ public:
+  std::vector<DebugLine> lines;
+  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+    lines.push_back({ToWr(from), ToWr(to), Color(color.x(), color.y(), color.z(), 1)});
+  }
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void reportErrorWarning(const char*) override {}
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int mode) override { mode_ = mode; }
+  int getDebugMode() const override { return mode_; }
+
+ private:
+  int mode_ = DBG_DrawWireframe;
+};
+
+// Broadphase pair filter: layer matrix, nothing between two static things,
+// nothing inside one body.
+struct PairFilter : public btOverlapFilterCallback {
+  const Layers* layers = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Collider of a hit: own-object colliders directly, body compounds by child index.
+Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
+Rigidbody* BodyOf(const btCollisionObject* object);
+
+}  // namespace wr::physics_detail
+
+namespace wr {
+
+struct TriggerPair {
+  uint64_t a, b;  // collider handle ids, a < b
+  bool operator<(const TriggerPair& o) const { return a != o.a ? a < o.a : b < o.b; }
+  bool operator==(const TriggerPair& o) const { return a == o.a && b == o.b; }
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::PairFilter filter;
+  physics_detail::LineCollector lines;
+  btEmptyShape emptyShape;
+  // Stand-in "ground body" for wheels resting on static colliders.
+  btRigidBody fixedBody{0, nullptr, nullptr};
+
+  std::vector<physics_detail::BodyRecord*> bodies;
+  std::vector<physics_detail::ColliderRecord*> colliders;
+  std::vector<physics_detail::JointRecord*> joints;
+  std::vector<WheelCollider*> wheels;
+
+  std::vector<TriggerPair> pairs;     // overlapping last step, sorted
+  std::vector<TriggerPair> scratch;   // this step
+  std::vector<TriggerPair> entries;   // new since the previous step, waiting for delivery
+  float lastDt = 0.02f;
+};
+
+}  // namespace wr

@@ -1,0 +1,412 @@
+#include "engine/physics/detail/WorldParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Engine.h"
+
+namespace wr::physics_detail {
+
+namespace {
+constexpr float kTouchDistance = 0.001f;  // contact distance (m) that still counts as overlapping
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+         std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
+}
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+  auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+  if (!t0 || !t1) return true;  // query objects
+  if (!t0->body && !t1->body) return false;
+  if (t0->body == t1->body) return false;
+  // A body without solid colliders only exists to carry triggers and joints.
+  if (t0->kind == ObjectTag::Kind::Body && t0->bodyRecord->children.empty()) return false;
+  if (t1->kind == ObjectTag::Kind::Body && t1->bodyRecord->children.empty()) return false;
+  const GameObject* g0 = t0->collider ? t0->collider->Owner() : t0->body->Owner();
+  const GameObject* g1 = t1->collider ? t1->collider->Owner() : t1->body->Owner();
+  return layers->LayersCollide(g0->Layer(), g1->Layer());
+}
+
+Collider* ResolveCollider(const btCollisionObject* object, int childIndex) {
+  auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+  if (!tag) return nullptr;
+  if (tag->kind == ObjectTag::Kind::Collider) return tag->collider;
+  const auto& children = tag->bodyRecord->children;
+  if (tag->bodyRecord->direct) return children.front()->owner;
+  if (childIndex < 0 || childIndex >= static_cast<int>(children.size())) return nullptr;
+  return children[childIndex]->owner;
+}
+
+Rigidbody* BodyOf(const btCollisionObject* object) {
+  auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+  return tag ? tag->body : nullptr;
+}
+
+// ---- attachment --------------------------------------------------------------
+
+Rigidbody* WorldParts::FindBody(PhysicsWorld& w, GameObject* object) {
+  for (GameObject* o = object; o; o = o->Parent())
+    for (Rigidbody* rb : o->GetComponents<Rigidbody>())
+      if (rb->rec_ && rb->world_ == &w) return rb;
+  return nullptr;
+}
+
+btTransform WorldParts::ColliderPose(const Collider& c) {
+  const Transform& t = c.Owner()->transform();
+  Quat r = t.Rotation();
+  Vec3 p = t.Position() + r * (c.center_ * t.LossyScale());
+  return MakeTransform(p, r);
+}
+
+void WorldParts::Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  Collider& c = *rec.owner;
+  if (!rec.built) {
+    rec.build = ShapeBuild{};
+    c.BuildShape(rec.build, c.Owner()->transform().LossyScale());
+    rec.built = true;
+    if (!rec.build.shape) {
+      Log::Warning("Physics: collider on '" + c.Owner()->Name() + "' has no usable shape");
+      return;
+    }
+  }
+  if (!rec.build.shape) return;
+  rec.trigger = c.isTrigger_;
+  rec.body = body;
+  rec.attached = true;
+  if (body && !rec.trigger) {
+    if (rec.build.shape->isNonMoving()) {
+      Log::Warning("Physics: non-convex mesh on moving body '" + body->Owner()->Name() + "' is ignored");
+      rec.attached = false;
+      rec.body = nullptr;
+      return;
+    }
+    body->rec_->children.push_back(&rec);
+    body->rec_->shapeDirty = true;
+    w.MarkDirty();
+    return;
+  }
+  rec.tag = ObjectTag{};
+  rec.tag.kind = ObjectTag::Kind::Collider;
+  rec.tag.collider = &c;
+  rec.tag.body = body;
+  rec.tag.bodyRecord = body ? body->rec_ : nullptr;
+  rec.object = std::make_unique<btCollisionObject>();
+  rec.object->setCollisionShape(rec.build.shape.get());
+  rec.object->setUserPointer(&rec.tag);
+  int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rec.object->setCollisionFlags(flags);
+  rec.object->setActivationState(DISABLE_DEACTIVATION);
+  rec.object->setWorldTransform(ColliderPose(c));
+  rec.poseVersion = c.Owner()->transform().Version();
+  m.world.addCollisionObject(rec.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+}
+
+void WorldParts::Detach(PhysicsWorld& w, ColliderRecord& rec) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  if (rec.object) {
+    m.world.removeCollisionObject(rec.object.get());
+    rec.object.reset();
+  }
+  if (rec.body && rec.body->rec_) {
+    auto& ch = rec.body->rec_->children;
+    auto it = std::find(ch.begin(), ch.end(), &rec);
+    if (it != ch.end()) {
+      ch.erase(it);
+      // The compound points at this shape: rebuild now, before the shape can go away.
+      RebuildBody(w, *rec.body->rec_);
+    }
+  }
+  rec.body = nullptr;
+  rec.attached = false;
+  w.MarkDirty();
+}
+
+void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  Rigidbody& body = *rec.owner;
+  btRigidBody& rb = *rec.rb;
+  if (rec.inWorld) m.world.removeRigidBody(&rb);
+  rec.inWorld = false;
+
+  rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.children.size()));
+  const Transform& bt = body.transform();
+  btTransform bodyPose = MakeTransform(bt.Position(), bt.Rotation());
+  btTransform inv = bodyPose.inverse();
+  for (ColliderRecord* c : rec.children) {
+    c->localInBody = inv * ColliderPose(*c->owner);
+    rec.compound->addChildShape(c->localInBody, c->build.shape.get());
+  }
+  rec.direct = rec.children.size() == 1 && SameTransform(rec.children[0]->localInBody, btTransform::getIdentity());
+  btCollisionShape* shape = rec.children.empty() ? static_cast<btCollisionShape*>(&m.emptyShape)
+                            : rec.direct          ? rec.children[0]->build.shape.get()
+                                                  : static_cast<btCollisionShape*>(rec.compound.get());
+  rb.setCollisionShape(shape);
+  rec.shapeDirty = false;
+  rec.appliedMass = -1;  // force mass properties
+  ApplyBodyConfig(w, rec);
+  m.world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  if (!body.useGravity_ || body.isKinematic_) rb.setGravity(btVector3(0, 0, 0));
+  rec.inWorld = true;
+  m.world.updateSingleAabb(&rb);
+}
+
+void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  Rigidbody& body = *rec.owner;
+  btRigidBody& rb = *rec.rb;
+  bool massChanged = rec.appliedMass != body.mass_ || rec.appliedKinematic != body.isKinematic_;
+  if (massChanged) {
+    bool readd = rec.inWorld;
+    if (readd) m.world.removeRigidBody(&rb);
+    float mass = std::max(body.mass_, 1e-4f);
+    btVector3 inertia(1, 1, 1);
+    if (!rec.children.empty()) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    else inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    if (body.isKinematic_) {
+      rb.setMassProps(0, btVector3(0, 0, 0));
+      rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.setActivationState(DISABLE_DEACTIVATION);
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      rb.setMassProps(mass, inertia);
+      rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.forceActivationState(rec.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+      rb.activate(true);
+    }
+    rb.updateInertiaTensor();
+    rec.appliedMass = body.mass_;
+    rec.appliedKinematic = body.isKinematic_;
+    rec.appliedGravity = !body.useGravity_;  // force the gravity block below
+    if (readd) m.world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  }
+  if (rec.appliedGravity != body.useGravity_) {
+    if (body.useGravity_) {
+      rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      rb.setGravity(body.isKinematic_ ? btVector3(0, 0, 0) : m.world.getGravity());
+    } else {
+      rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      rb.setGravity(btVector3(0, 0, 0));
+    }
+    rb.activate();
+    rec.appliedGravity = body.useGravity_;
+  }
+  if (rec.appliedDrag != body.drag_ || rec.appliedAngularDrag != body.angularDrag_) {
+    // Drag d removes the fraction 1 - e^-d of velocity per second.
+    rb.setDamping(1.0f - std::exp(-std::max(body.drag_, 0.0f)), 1.0f - std::exp(-std::max(body.angularDrag_, 0.0f)));
+    rec.appliedDrag = body.drag_;
+    rec.appliedAngularDrag = body.angularDrag_;
+  }
+  int ccd = body.collisionDetection_ == CollisionDetectionMode::ContinuousDynamic ? 1 : 0;
+  if (rec.appliedCcd != ccd) {
+    if (ccd && !rec.children.empty()) {
+      btVector3 lo, hi;
+      rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 ext = hi - lo;
+      float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+      rb.setCcdMotionThreshold(smallest * 0.5f);
+      rb.setCcdSweptSphereRadius(smallest * 0.4f);
+    } else {
+      rb.setCcdMotionThreshold(0);
+      rb.setCcdSweptSphereRadius(0);
+    }
+    rec.appliedCcd = ccd;
+  }
+}
+
+void WorldParts::Resolve(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (size_t i = 0; i < m.colliders.size(); ++i) {
+    ColliderRecord* rec = m.colliders[i];
+    Rigidbody* desired = FindBody(w, rec->owner->Owner());
+    if (!rec->built || !rec->attached || desired != rec->body) {
+      if (rec->attached) Detach(w, *rec);
+      Attach(w, *rec, desired);
+    }
+  }
+  for (WheelCollider* wheel : m.wheels) {
+    Rigidbody* desired = FindBody(w, wheel->Owner());
+    if (desired != wheel->body_) {
+      if (wheel->body_ && wheel->body_->rec_) wheel->body_->rec_->wheelsDirty = true;
+      wheel->body_ = desired;
+      wheel->wheelIndex_ = -1;
+      if (desired) desired->rec_->wheelsDirty = true;
+    }
+  }
+  for (BodyRecord* b : m.bodies) {
+    if (b->shapeDirty) RebuildBody(w, *b);
+    if (b->wheelsDirty) BuildVehicle(w, *b);
+  }
+  for (JointRecord* j : m.joints)
+    if (!j->constraint || j->dirty) FormJoint(w, *j);
+}
+
+bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  bool changed = false;
+  for (ColliderRecord* rec : m.colliders) {
+    Collider& c = *rec->owner;
+    ShapeSignature sig;
+    c.Signature(sig);
+    sig.Push(c.center_);
+    sig.Push(c.Owner()->transform().LossyScale());
+    if (!rec->built || !(sig == rec->signature) || rec->trigger != c.isTrigger_) {
+      if (rec->attached) Detach(w, *rec);
+      rec->signature = sig;
+      rec->built = false;
+      changed = true;
+      continue;
+    }
+    // A child collider moved relative to its body: the compound must follow.
+    if (rec->attached && rec->body && !rec->object && c.Owner() != rec->body->Owner()) {
+      const Transform& bt = rec->body->transform();
+      btTransform local = MakeTransform(bt.Position(), bt.Rotation()).inverse() * ColliderPose(c);
+      if (!SameTransform(local, rec->localInBody)) {
+        rec->body->rec_->shapeDirty = true;
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// ---- per-step pose exchange -------------------------------------------------
+
+void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (BodyRecord* b : m.bodies) {
+    Rigidbody& body = *b->owner;
+    ApplyBodyConfig(w, *b);
+    btRigidBody& rb = *b->rb;
+    Transform& t = body.transform();
+    if (b->movePending) {
+      btTransform target = rb.getWorldTransform();
+      if (b->hasMovePosition) target.setOrigin(ToBt(b->movePosition));
+      if (b->hasMoveRotation) target.setRotation(ToBt(b->moveRotation));
+      rb.setWorldTransform(target);
+      if (!body.isKinematic_) rb.setInterpolationWorldTransform(target);
+      rb.activate();
+      b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
+    } else if (t.Version() != b->writtenVersion) {
+      btTransform pose = MakeTransform(t.Position(), t.Rotation());
+      rb.setWorldTransform(pose);
+      if (!body.isKinematic_) {
+        // Game code placed a dynamic body: a teleport.
+        rb.setInterpolationWorldTransform(pose);
+        b->prevPose = b->currPose = pose;
+        rb.activate();
+      }
+      b->writtenVersion = t.Version();
+      if (b->inWorld) m.world.updateSingleAabb(&rb);
+    }
+  }
+}
+
+void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
+  for (ColliderRecord* rec : w.GetImpl().colliders) {
+    if (!rec->object) continue;
+    uint64_t v = rec->owner->Owner()->transform().Version();
+    if (v == rec->poseVersion) continue;
+    rec->object->setWorldTransform(ColliderPose(*rec->owner));
+    rec->poseVersion = v;
+  }
+}
+
+void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (BodyRecord* b : m.bodies) {
+    if (!b->inWorld) continue;
+    Rigidbody& body = *b->owner;
+    btRigidBody& rb = *b->rb;
+    const btTransform& pose = rb.getWorldTransform();
+    b->prevPose = b->currPose;
+    b->currPose = pose;
+    Transform& t = body.transform();
+    bool moved = body.isKinematic_ ? t.Version() != b->writtenVersion || !SameTransform(pose, MakeTransform(t.Position(), t.Rotation()))
+                                   : rb.isActive();
+    if (!moved) continue;
+    t.SetPositionAndRotation(ToWr(pose.getOrigin()), ToWr(pose.getRotation()));
+    b->writtenVersion = t.Version();
+  }
+  ReadWheels(w, dt);
+}
+
+// ---- triggers ----------------------------------------------------------------
+
+void WorldParts::CollectTriggerPairs(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  m.scratch.clear();
+  btDispatcher& d = *m.world.getDispatcher();
+  int n = d.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* man = d.getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = man->getBody0();
+    const btCollisionObject* o1 = man->getBody1();
+    if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+    for (int k = 0; k < man->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = man->getContactPoint(k);
+      if (pt.getDistance() > kTouchDistance) continue;
+      Collider* c0 = ResolveCollider(o0, pt.m_index0);
+      Collider* c1 = ResolveCollider(o1, pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      if (!c0->isTrigger_ && !c1->isTrigger_) continue;
+      uint64_t a = c0->HandleId(), b = c1->HandleId();
+      m.scratch.push_back(a < b ? TriggerPair{a, b} : TriggerPair{b, a});
+    }
+  }
+  std::sort(m.scratch.begin(), m.scratch.end());
+  m.scratch.erase(std::unique(m.scratch.begin(), m.scratch.end()), m.scratch.end());
+  std::set_difference(m.scratch.begin(), m.scratch.end(), m.pairs.begin(), m.pairs.end(),
+                      std::back_inserter(m.entries));
+  m.pairs.swap(m.scratch);
+}
+
+void WorldParts::ForgetPairs(PhysicsWorld& w, uint64_t id) {
+  auto& pairs = w.GetImpl().pairs;
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [id](const TriggerPair& p) { return p.a == id || p.b == id; }),
+              pairs.end());
+}
+
+namespace {
+// Tells every live component of `object` that it touched `other`.
+void Tell(GameObject* object, const Handle<Collider>& other) {
+  if (!object) return;
+  std::vector<Handle<Component>> targets;
+  for (auto& c : object->Components()) targets.emplace_back(c.get());
+  for (auto& h : targets) {
+    Component* c = h.Get();
+    Collider* o = other.Get();
+    if (!c || !o || !o->IsActiveAndEnabled()) return;
+    if (c->IsActiveAndEnabled()) c->OnTriggerEnter(*o);
+  }
+}
+}  // namespace
+
+void WorldParts::DeliverEntry(const TriggerPair& pair) {
+  Handle<Collider> a = Handle<Collider>::FromId(pair.a);
+  Handle<Collider> b = Handle<Collider>::FromId(pair.b);
+  for (int side = 0; side < 2; ++side) {
+    Collider* self = (side == 0 ? a : b).Get();
+    Handle<Collider> other = side == 0 ? b : a;
+    if (!self || !other || !self->IsActiveAndEnabled() || !other->IsActiveAndEnabled()) return;
+    GameObject* object = self->Owner();
+    Handle<GameObject> bodyObject;
+    if (Rigidbody* rb = self->AttachedRigidbody(); rb && rb->Owner() != object) bodyObject = rb->Owner();
+    Tell(object, other);
+    if (GameObject* bo = bodyObject.Get()) Tell(bo, other);
+  }
+}
+
+}  // namespace wr::physics_detail

@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/physics/detail/Bullet.h"
+
+namespace wr {
+class Component;
+}
+
+namespace wr::physics_detail {
+
+// The world's inner steps, kept apart from PhysicsWorld to keep files short.
+// Friends of the physics components.
+struct WorldParts {
+  static Rigidbody* FindBody(PhysicsWorld& w, GameObject* object);
+  static btTransform ColliderPose(const Collider& c);
+  static void Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body);
+  static void Detach(PhysicsWorld& w, ColliderRecord& rec);
+  static void RebuildBody(PhysicsWorld& w, BodyRecord& rec);
+  static void ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec);
+  static void Resolve(PhysicsWorld& w);
+  static bool CheckColliderChanges(PhysicsWorld& w);
+  static void SyncBodiesFromScene(PhysicsWorld& w);
+  static void SyncOwnObjects(PhysicsWorld& w);
+  static void WriteBack(PhysicsWorld& w, float dt);
+  static void CollectTriggerPairs(PhysicsWorld& w);
+  static void ForgetPairs(PhysicsWorld& w, uint64_t colliderId);
+  static void DeliverEntry(const TriggerPair& pair);
+  // Joints.
+  static void FormJoint(PhysicsWorld& w, JointRecord& rec);
+  static void DestroyConstraint(PhysicsWorld& w, JointRecord& rec);
+  static void ApplyJointDrives(PhysicsWorld& w);
+  // Vehicles.
+  static void BuildVehicle(PhysicsWorld& w, BodyRecord& rec);
+  static void DestroyVehicle(PhysicsWorld& w, BodyRecord& rec);
+  static void ApplyWheels(PhysicsWorld& w, float dt);
+  static void ReadWheels(PhysicsWorld& w, float dt);
+  // Components whose world went away; the physics system registers them again.
+  static void QueueOrphans(std::vector<Handle<Component>>& orphans);
+};
+
+}  // namespace wr::physics_detail

@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <set>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Random.h"
+
+namespace wr::test {
+namespace {
+
+class QueryTest : public PhysicsScene {
+ protected:
+  // Along +Z from the origin: an "Ignore Raycast" box at z=2, a trigger at
+  // z=4, a wall on layer 8 at z=6 and a body with a child collider at z=8.
+  void SetUp() override {
+    PhysicsScene::SetUp();
+    Load([&](Scene& s) {
+      Box(s, "Ignored", {0, 0, 2}, {1, 1, 1}, 0)->SetLayer(Layers::kIgnoreRaycast);
+      Box(s, "Sensor", {0, 0, 4}, {1, 1, 1}, 0)->GetComponent<Collider>()->SetTrigger(true);
+      Box(s, "Wall", {0, 0, 6}, {1, 1, 1}, 0)->SetLayer(8);
+      GameObject* cart = s.CreateObject("Cart");
+      cart->transform().SetPosition({0, 0, 8});
+      cart->AddComponent<Rigidbody>()->SetKinematic(true);
+      GameObject* panel = cart->CreateChild("Panel");
+      panel->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    });
+  }
+  Ray Forward() const { return Ray{{0, 0, 0}, {0, 0, 1}}; }
+};
+
+TEST_F(QueryTest, NearestHitHonoursMasksTriggersAndDistance) {
+  struct Case {
+    const char* name;
+    uint32_t mask;
+    QueryTriggers triggers;
+    float maxDistance;
+    const char* expect;  // nullptr: no hit
+    float distance;
+  };
+  const uint32_t noWall = Layers::kDefaultRaycastMask & ~(1u << 8);
+  const Case cases[] = {
+      {"default hits the trigger", Layers::kDefaultRaycastMask, QueryTriggers::Collide, 100, "Sensor", 3.5f},
+      {"ignoring triggers reaches the wall", Layers::kDefaultRaycastMask, QueryTriggers::Ignore, 100, "Wall", 5.5f},
+      {"masking the wall reaches the body's child", noWall, QueryTriggers::Ignore, 100, "Panel", 7.5f},
+      {"an all-layers mask sees Ignore Raycast", ~0u, QueryTriggers::Collide, 100, "Ignored", 1.5f},
+      {"too short", Layers::kDefaultRaycastMask, QueryTriggers::Ignore, 5.4f, nullptr, 0},
+      {"empty mask", 0u, QueryTriggers::Collide, 100, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    bool found = Physics::Raycast(Forward(), c.maxDistance, hit, c.mask, c.triggers);
+    if (!c.expect) {
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(hit.collider->Owner()->Name(), c.expect);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Forward(), 100, hit, noWall, QueryTriggers::Ignore));
+  EXPECT_EQ(hit.rigidbody, engine.FindObject("Cart")->GetComponent<Rigidbody>());
+}
+
+TEST_F(QueryTest, RaycastAllListsEveryColliderNearestFirst) {
+  auto hits = Physics::RaycastAll(Forward(), 100);
+  std::vector<std::string> names;
+  for (auto& h : hits) names.push_back(h.collider->Owner()->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sensor", "Wall", "Panel"}));
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_NEAR(hits[1].distance, 5.5f, 1e-3f);
+
+  auto solid = Physics::RaycastAll(Forward(), 7.0f, ~0u, QueryTriggers::Ignore);
+  names.clear();
+  for (auto& h : solid) names.push_back(h.collider->Owner()->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Ignored", "Wall"}));
+}
+
+using OverlapTest = PhysicsScene;
+
+TEST_F(OverlapTest, SphereOverlapMatchesBruteForce) {
+  struct Ball {
+    GameObject* object;
+    Vec3 center;
+    float radius;
+  };
+  std::vector<Ball> balls;
+  Random rng(7);
+  auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * rng.Value(); };
+  Load([&](Scene& s) {
+    for (int i = 0; i < 80; ++i) {
+      Vec3 p{uniform(-6, 6), uniform(-6, 6), uniform(-6, 6)};
+      float r = uniform(0.2f, 1.2f);
+      GameObject* o = s.CreateObject("Ball" + std::to_string(i));
+      o->transform().SetPosition(p);
+      auto* c = o->AddComponent<SphereCollider>();
+      c->SetRadius(r);
+      c->SetTrigger(i % 4 == 0);
+      if (i % 5 == 0) {  // some sit on kinematic bodies
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->SetKinematic(true);
+      }
+      o->SetLayer(i % 3 == 0 ? 8 : 0);
+      balls.push_back({o, p, r});
+    }
+  });
+  Steps(1);
+  int compared = 0;
+  for (int q = 0; q < 40; ++q) {
+    Vec3 center{uniform(-6, 6), uniform(-6, 6), uniform(-6, 6)};
+    float radius = uniform(0.5f, 3.0f);
+    uint32_t mask = q % 2 ? ~0u : (1u << 0);
+    std::set<GameObject*> expected, got;
+    bool ambiguous = false;
+    for (const Ball& b : balls) {
+      if (!((mask >> b.object->Layer()) & 1u)) continue;
+      float gap = glm::distance(center, b.center) - (radius + b.radius);
+      if (std::fabs(gap) < 1e-3f) ambiguous = true;
+      if (gap <= 0) expected.insert(b.object);
+    }
+    if (ambiguous) continue;
+    for (Collider* c : Physics::OverlapSphere(center, radius, mask)) got.insert(c->Owner());
+    EXPECT_EQ(got, expected) << "query " << q;
+    ++compared;
+  }
+  EXPECT_GT(compared, 30);
+}
+
+TEST_F(OverlapTest, WorldBoundsTouchingCounts) {
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+  Load([&](Scene& s) {
+    a = Box(s, "A", {0, 0, 0}, {2, 2, 2}, 0);
+    b = Box(s, "B", {2, 0, 0}, {2, 2, 2}, 0);  // shares the face x=1
+    c = Box(s, "C", {3.25f, 0, 0}, {0.5f, 0.5f, 0.5f}, 0);  // touches B at x=3
+    GameObject* rotated = Box(s, "R", {0, 5, 0}, {2, 2, 2}, 0);
+    rotated->transform().SetEulerAngles({0, 45, 0});
+  });
+  Bounds ba = a->GetComponent<Collider>()->WorldBounds();
+  Bounds bb = b->GetComponent<Collider>()->WorldBounds();
+  Bounds bc = c->GetComponent<Collider>()->WorldBounds();
+  EXPECT_NEAR(ba.max.x, 1.0f, 1e-4f);
+  EXPECT_TRUE(Physics::BoundsOverlap(ba, bb));
+  EXPECT_FALSE(Physics::BoundsOverlap(ba, bc));
+  EXPECT_TRUE(Physics::BoundsOverlap(bb, bc));
+  Bounds br = engine.FindObject("R")->GetComponent<Collider>()->WorldBounds();
+  EXPECT_NEAR(br.Size().x, 2.0f * std::sqrt(2.0f), 1e-3f);
+}
+
+TEST_F(OverlapTest, DebugLinesOnlyWhenEnabled) {
+  Load([&](Scene& s) { Box(s, "A", {0, 0, 0}, {1, 1, 1}, 0); });
+  Steps(1);
+  EXPECT_TRUE(Physics::DebugLines().empty());
+  Physics::SetDebugDrawEnabled(true);
+  auto lines = Physics::DebugLines();
+  ASSERT_GE(lines.size(), 12u);  // a box outline
+  for (auto& l : lines) {
+    EXPECT_LE(std::fabs(l.from.x), 0.5f + 1e-3f);
+    EXPECT_LE(std::fabs(l.to.y), 0.5f + 1e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace wr::test
