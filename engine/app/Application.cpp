@@ -11,6 +11,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Screen.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiLibrary.h"
+#include "engine/ui/UiSystem.h"
 
 namespace wr {
 
@@ -18,6 +20,7 @@ void RegisterEngineLibraries() {
   RegisterRenderLibrary();
   RegisterAudioLibrary();
   RegisterPhysicsLibrary();
+  RegisterUiLibrary();
 }
 
 Application::Application(AppConfig config, ContentFn registerContent)
@@ -55,7 +58,14 @@ bool Application::Start() {
     renderer = CreateNullRenderer();
   }
   InstallPhysics(*engine_);
+  ui_ = engine_->AddSystem(std::make_unique<UiSystem>());
   render_ = engine_->AddSystem(std::make_unique<RenderSystem>(renderer));
+  // The UI lays out and batches before the renderer (its order is lower); its
+  // batches are drawn over every camera pass.
+  render_->AddOverlay([this](FrameData& frame) {
+    const auto& batches = ui_->Batches();
+    frame.ui.insert(frame.ui.end(), batches.begin(), batches.end());
+  });
   bool headless = platform_->ActiveMode() == PlatformConfig::Headless;
   audio_ = engine_->AddSystem(std::make_unique<AudioSystem>(CreateAudioDevice(headless)));
   SyncScreen();
@@ -93,6 +103,7 @@ void Application::SyncScreen() {
   s.nativeWidth = native.width;
   s.nativeHeight = native.height;
   s.qualityLevel = platform_->QualityLevel();
+  if (ui_) ui_->SetScreenSize(s.width, s.height);
 }
 
 bool Application::Frame() {

@@ -13,6 +13,7 @@ class Input;
 class PreferenceStore;
 class RenderSystem;
 class AudioSystem;
+class UiSystem;
 
 struct AppConfig {
   PlatformConfig platform;
@@ -54,6 +55,7 @@ class Application {
   PreferenceStore& Prefs() { return *prefs_; }
   RenderSystem* Render() { return render_; }
   AudioSystem* Audio() { return audio_; }
+  UiSystem* Ui() { return ui_; }
   const AppConfig& Config() const { return config_; }
   std::filesystem::path DataFolder() const { return dataFolder_; }
 
@@ -72,6 +74,7 @@ class Application {
   std::unique_ptr<Engine> engine_;
   RenderSystem* render_ = nullptr;
   AudioSystem* audio_ = nullptr;
+  UiSystem* ui_ = nullptr;
   double lastClock_ = 0;
   float lastFrameTime_ = 0;
   bool started_ = false;

@@ -7,6 +7,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/demo/UiDemo.h"
 
 namespace wr {
 namespace {
@@ -83,6 +84,12 @@ void BuildDemo(Scene& s) {
 void RegisterDemoScene(Application& app) {
   TypeRegistry::Get().Register<DemoTurntable, Component>("DemoTurntable");
   app.GetEngine().Scenes().RegisterScene("EngineDemo", BuildDemo);
+  app.GetEngine().Scenes().RegisterScene("UiDemo", [](Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.16f, 0.18f, 0.2f, 1);
+    BuildUiDemo(s);
+  });
 }
 
 }  // namespace wr

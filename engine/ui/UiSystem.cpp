@@ -1,0 +1,301 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
+namespace wr {
+
+void UiBehaviour::SetDirty() {
+  ++revision_;
+  if (UiSystem* s = UiSystem::Find()) s->MarkDirty();
+}
+
+bool UiHitEntry::Contains(Vec2 p) const {
+  if (clipped && (p.x < clipRect.x || p.y < clipRect.y || p.x > clipRect.x + clipRect.z || p.y > clipRect.y + clipRect.w))
+    return false;
+  // Convex quad: the point is on the same side of all four edges.
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    Vec2 a = corners[i], b = corners[(i + 1) % 4];
+    float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (cross == 0) continue;
+    int s = cross > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    else if (s != sign) return false;
+  }
+  return sign != 0;
+}
+
+UiSystem::UiSystem(std::shared_ptr<FontLibrary> fonts)
+    : fonts_(std::move(fonts)), fontsLoaded_(fonts_ != nullptr), layouts_(atlas_) {
+  if (!fonts_) fonts_ = std::make_shared<FontLibrary>();
+}
+UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::Find() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->System<UiSystem>() : nullptr;
+}
+
+FontLibrary& UiSystem::Fonts() {
+  if (!fontsLoaded_) {
+    fontsLoaded_ = true;
+    if (!fonts_->LoadDefaults(WR_ASSET_DIR)) Log::Warning("UI: no Chinese font could be loaded; labels stay empty");
+  }
+  return *fonts_;
+}
+
+void UiSystem::SetScreenSize(int width, int height) {
+  Vec2 s(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+  if (s == screen_) return;
+  screen_ = s;
+  dirty_ = true;
+}
+
+void UiSystem::RegisterCanvas(Canvas* canvas) {
+  for (auto& h : canvases_)
+    if (h.Get() == canvas) return;
+  canvases_.push_back(canvas);
+  dirty_ = true;
+}
+
+std::vector<Canvas*> UiSystem::RootCanvases() const {
+  std::vector<Canvas*> out;
+  for (auto& h : canvases_)
+    if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+  // Camera canvases draw with the world, overlays above them; then by sorting order.
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    bool ao = a->WorldCamera() == nullptr, bo = b->WorldCamera() == nullptr;
+    if (ao != bo) return !ao;
+    return a->SortingOrder() < b->SortingOrder();
+  });
+  return out;
+}
+
+// ---- change detection ------------------------------------------------------------
+namespace {
+template <class Fn>
+void WalkTree(const GameObject& o, Fn&& fn) {
+  fn(o);
+  if (!o.ActiveInHierarchy()) return;
+  for (auto& c : o.Children()) WalkTree(*c, fn);
+}
+}  // namespace
+
+void UiSystem::RecordTree() {
+  records_.clear();
+  for (Canvas* c : RootCanvases())
+    WalkTree(c->gameObject(), [this](const GameObject& o) {
+      records_.push_back({o.HandleId(), o.transform().Version(), o.ActiveInHierarchy()});
+    });
+}
+
+bool UiSystem::TreeChanged() const {
+  size_t i = 0;
+  bool changed = false;
+  for (Canvas* c : RootCanvases()) {
+    WalkTree(c->gameObject(), [&](const GameObject& o) {
+      if (changed) return;
+      if (i >= records_.size()) {
+        changed = true;
+        return;
+      }
+      const NodeRecord& r = records_[i++];
+      changed = r.id != o.HandleId() || r.transformVersion != o.transform().Version() || r.active != o.ActiveInHierarchy();
+    });
+    if (changed) return true;
+  }
+  return i != records_.size();
+}
+
+bool UiSystem::UpdateIfNeeded() {
+  if (!scanned_) {
+    scanned_ = true;
+    if (Engine* e = Engine::CurrentOrNull())
+      for (Canvas* c : e->FindObjectsOfType<Canvas>()) RegisterCanvas(c);
+  }
+  if (!dirty_ && !TreeChanged()) return false;
+  Rebuild();
+  return true;
+}
+
+void UiSystem::ForceLayoutNow() {
+  dirty_ = true;
+  UpdateIfNeeded();
+}
+
+void UiSystem::OnFrameBegin() {
+  UpdateIfNeeded();
+  Engine* e = Engine::CurrentOrNull();
+  if (Input* input = e ? e->Service<Input>() : nullptr) router_.Process(*input, *this);
+}
+
+void UiSystem::OnRender() {
+  UpdateIfNeeded();
+  SyncGlyphTextures();
+}
+
+// ---- rebuild ------------------------------------------------------------------------
+void UiSystem::Rebuild() {
+  std::erase_if(canvases_, [](const Handle<Canvas>& h) { return !h; });
+  auto roots = RootCanvases();
+  for (Canvas* c : roots) {
+    c->ApplyScreen(screen_);
+    if (RectTransform* rt = c->rectTransform()) layout::Apply(*rt);
+  }
+  batches_.clear();
+  hits_.clear();
+  for (Canvas* c : roots) BatchCanvas(*c);
+  SyncGlyphTextures();
+  // Layout itself sets fields and moves transforms: the state after it is the baseline.
+  RecordTree();
+  dirty_ = false;
+  ++batchRevision_;
+}
+
+namespace {
+struct BatchState {
+  float alpha = 1;
+  bool blocks = true;
+  bool clipped = false;
+  Vec4 clip{0};
+};
+
+Vec4 Intersect(const Vec4& a, const Vec4& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+  return Vec4(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+Color Mul(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+}  // namespace
+
+void UiSystem::BatchCanvas(Canvas& canvas) {
+  const UiCamera* cam = canvas.WorldCamera();
+  const float screenH = screen_.y;
+  auto toScreen = [&](const Mat4& m, Vec2 local) {
+    Vec3 w = Vec3(m * Vec4(local, 0, 1));
+    return Vec2(rect_utility::WorldToScreenPoint(cam, w, screenH));
+  };
+
+  auto visit = [&](auto& self, GameObject& o, BatchState state) -> void {
+    if (!o.ActiveInHierarchy()) return;
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
+      state.alpha *= g->Alpha();
+      state.blocks = state.blocks && g->BlocksRaycasts();
+    }
+    const Mat4& m = o.transform().LocalToWorld();
+    if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->Enabled() && rt) {
+      UiRect r = rt->Rect();
+      Vec2 a = toScreen(m, r.Min()), b = toScreen(m, r.Max());
+      Vec2 c = toScreen(m, Vec2(r.x, r.y + r.height)), d = toScreen(m, Vec2(r.x + r.width, r.y));
+      Vec2 lo = glm::min(glm::min(a, b), glm::min(c, d)), hi = glm::max(glm::max(a, b), glm::max(c, d));
+      Vec4 box(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+      state.clip = state.clipped ? Intersect(state.clip, box) : box;
+      state.clipped = true;
+    }
+    Graphic* graphic = o.GetComponent<Graphic>();
+    if (graphic && graphic->Enabled() && rt) {
+      UiHitEntry hit;
+      hit.object = &o;
+      hit.canvas = &canvas;
+      hit.tapTarget = graphic->RaycastTarget() && state.blocks;
+      hit.clipped = state.clipped;
+      hit.clipRect = state.clip;
+      auto corners = rt->LocalCorners();
+      for (int i = 0; i < 4; ++i) hit.corners[i] = toScreen(m, Vec2(corners[i]));
+      hits_.push_back(hit);
+
+      Color tint = graphic->Tint();
+      tint.a *= state.alpha;
+      if (tint.a > 0) {
+        const UiMesh& mesh = graphic->Mesh(this);
+        for (const UiMeshPart& part : mesh.parts) {
+          if (part.vertices.empty()) continue;
+          bool merge = !batches_.empty() && batches_.back().texture == part.texture &&
+                       batches_.back().coverageAlpha == part.coverageAlpha && batches_.back().clip == state.clipped &&
+                       (!state.clipped || batches_.back().clipRect == state.clip);
+          if (!merge) {
+            batches_.emplace_back();
+            UiBatch& b = batches_.back();
+            b.texture = part.texture;
+            b.coverageAlpha = part.coverageAlpha;
+            b.clip = state.clipped;
+            b.clipRect = state.clip;
+          }
+          UiBatch& b = batches_.back();
+          auto base = static_cast<uint32_t>(b.vertices.size());
+          // Vertices of a part mostly share one colour: pack it once.
+          Color lastColor = part.vertices.front().color;
+          uint32_t lastPacked = PackRgba(Mul(lastColor, tint));
+          for (const UiLocalVertex& v : part.vertices) {
+            if (!(v.color == lastColor)) {
+              lastColor = v.color;
+              lastPacked = PackRgba(Mul(lastColor, tint));
+            }
+            b.vertices.push_back({toScreen(m, v.pos), v.uv, lastPacked});
+          }
+          for (uint32_t i : part.indices) b.indices.push_back(base + i);
+        }
+      }
+    }
+    for (auto& child : o.Children()) self(self, *child, state);
+  };
+  visit(visit, canvas.gameObject(), BatchState{});
+}
+
+const Texture* UiSystem::GlyphPageTexture(int page) {
+  if (page < 0) return nullptr;
+  while (static_cast<int>(glyphTextures_.size()) <= page) {
+    glyphTextures_.push_back(std::make_unique<Texture>());
+    glyphTextures_.back()->format = TextureFormat::R8;
+    glyphRevisions_.push_back(~0ull);
+  }
+  return glyphTextures_[static_cast<size_t>(page)].get();
+}
+
+void UiSystem::SyncGlyphTextures() {
+  for (int i = 0; i < atlas_.PageCount(); ++i) {
+    GlyphPageTexture(i);
+    const AtlasPage& page = atlas_.Page(i);
+    if (glyphRevisions_[static_cast<size_t>(i)] == page.revision) continue;
+    Texture& t = *glyphTextures_[static_cast<size_t>(i)];
+    t.width = page.width;
+    t.height = page.height;
+    t.format = TextureFormat::R8;
+    t.pixels = page.pixels;
+    t.MarkChanged();
+    glyphRevisions_[static_cast<size_t>(i)] = page.revision;
+    atlas_.MarkClean(i);
+  }
+}
+
+// ---- raycasts ----------------------------------------------------------------------
+GameObject* UiSystem::Raycast(Vec2 screenPoint, Canvas** canvas) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    if (!it->tapTarget || !it->Contains(screenPoint)) continue;
+    GameObject* o = it->object.Get();
+    if (!o || !o->ActiveInHierarchy()) continue;
+    if (canvas) *canvas = it->canvas.Get();
+    return o;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> UiSystem::RaycastAll(Vec2 screenPoint) const {
+  std::vector<GameObject*> out;
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->Contains(screenPoint))
+      if (GameObject* o = it->object.Get()) out.push_back(o);
+  return out;
+}
+
+}  // namespace wr

@@ -1,0 +1,136 @@
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/FrameData.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/text/FontLibrary.h"
+#include "engine/ui/text/GlyphAtlas.h"
+#include "engine/ui/text/TextLayoutCache.h"
+
+namespace wr {
+
+class Canvas;
+class Graphic;
+class Input;
+
+// A graphic's place on screen as of the last batching, for hit testing.
+struct UiHitEntry {
+  Handle<GameObject> object;
+  Handle<Canvas> canvas;
+  std::array<Vec2, 4> corners{};  // screen pixels, top-left origin
+  bool tapTarget = false;          // raycastTarget and not switched off by a group
+  bool clipped = false;
+  Vec4 clipRect{0};  // x, y, w, h screen pixels
+  bool Contains(Vec2 p) const;
+};
+
+// Routes touches and the mouse to widgets: per finger id, topmost first,
+// stopping at the first tap target; click = down and up on the same widget.
+class PointerRouter {
+ public:
+  void Process(Input& input, class UiSystem& ui);
+  // True while the finger holds something, or it is over a tap target.
+  bool IsPointerOverUi(int64_t pointerId) const;
+  float dragThreshold = 10.0f;  // pixels before a press becomes a drag
+  void Clear() { pointers_.clear(); }
+
+ private:
+  struct Pointer {
+    PointerEventData data;
+    Handle<GameObject> press, click, drag;
+    Handle<Canvas> canvas;
+    bool eligibleForClick = false;
+    bool overUi = false;
+    int seenFrame = 0;
+  };
+  void Begin(Pointer& p, UiSystem& ui);
+  void Move(Pointer& p);
+  void End(Pointer& p, UiSystem& ui, bool canceled);
+  void Hover(Input& input, UiSystem& ui);
+  std::map<int64_t, Pointer> pointers_;
+  Handle<GameObject> hovered_;
+  int frame_ = 0;
+};
+
+// The UI module's frame work: input routing at the start of the frame,
+// layout and batching in the render phase. Layout and batches are rebuilt
+// only when a UI component changed, a UI object moved, was (de)activated,
+// added, removed or reordered, or the screen size changed.
+class UiSystem : public EngineSystem {
+ public:
+  // fonts may be shared (tests, tools); null loads the game's fonts on first use.
+  explicit UiSystem(std::shared_ptr<FontLibrary> fonts = nullptr);
+  ~UiSystem() override;
+
+  static UiSystem* Find();
+
+  void OnFrameBegin() override;
+  void OnRender() override;
+  int Order() const override { return -100; }  // batches are ready before the renderer draws
+
+  void SetScreenSize(int width, int height);
+  Vec2 ScreenSize() const { return screen_; }
+
+  // Anything a UI component changed: rebuild before the next use.
+  void MarkDirty() { dirty_ = true; }
+  // Lays out and batches now, whether or not something changed.
+  void ForceLayoutNow();
+  // Rebuilds only when something changed; true when it did.
+  bool UpdateIfNeeded();
+
+  // This frame's draw list for the renderer, in order; valid until the next rebuild.
+  const std::vector<UiBatch>& Batches() const { return batches_; }
+  uint64_t BatchRevision() const { return batchRevision_; }
+  const std::vector<UiHitEntry>& HitEntries() const { return hits_; }
+
+  // The topmost tap target under a screen point (pixels, top-left origin),
+  // and that entry's canvas.
+  GameObject* Raycast(Vec2 screenPoint, Canvas** canvas = nullptr) const;
+  // Every graphic under the point, topmost first (tap targets or not).
+  std::vector<GameObject*> RaycastAll(Vec2 screenPoint) const;
+
+  FontLibrary& Fonts();
+  GlyphAtlas& Atlas() { return atlas_; }
+  TextLayoutCache& TextLayouts() { return layouts_; }
+  // R8 texture mirroring a glyph atlas page (pixels copied when the page changes).
+  const Texture* GlyphPageTexture(int page);
+
+  PointerRouter& Router() { return router_; }
+  void RegisterCanvas(Canvas* canvas);
+  std::vector<Canvas*> RootCanvases() const;  // in draw order
+
+ private:
+  struct NodeRecord {
+    uint64_t id;
+    uint64_t transformVersion;
+    bool active;
+  };
+  void Rebuild();
+  void BatchCanvas(Canvas& canvas);
+  void SyncGlyphTextures();
+  bool TreeChanged() const;
+  void RecordTree();
+
+  std::shared_ptr<FontLibrary> fonts_;
+  bool fontsLoaded_ = false;
+  GlyphAtlas atlas_;
+  TextLayoutCache layouts_;
+  std::vector<std::unique_ptr<Texture>> glyphTextures_;
+  std::vector<uint64_t> glyphRevisions_;
+
+  std::vector<Handle<Canvas>> canvases_;
+  bool scanned_ = false;
+  Vec2 screen_{1920, 1080};
+  bool dirty_ = true;
+  std::vector<NodeRecord> records_;
+  std::vector<UiBatch> batches_;
+  uint64_t batchRevision_ = 0;
+  std::vector<UiHitEntry> hits_;
+  PointerRouter router_;
+};
+
+}  // namespace wr

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "UiTestScene.h"
+#include "engine/ui/SpritePainter.h"
+
+namespace wr {
+namespace {
+
+using ui_test::UiScene;
+
+class TextWidget : public UiScene {
+ protected:
+  Text* MakeLabel(GameObject& root, const std::string& s) {
+    Text* t = ui_build::CreateText(root, "Label", s, 32, Vec2(600, 200));
+    return t;
+  }
+};
+
+TEST_F(TextWidget, PreferredSizeOfChineseAndMixedText) {
+  Text* label = nullptr;
+  build = [&](GameObject& root) { label = MakeLabel(root, "荒原公路"); };
+  Load();
+  ASSERT_NE(label->ResolvedFont(), nullptr);
+  // CJK ideographs are one em wide in the Noto CJK faces.
+  Vec2 chinese = label->PreferredSize("荒原公路", 0);
+  EXPECT_NEAR(chinese.x, 4 * 32, 2.0f);
+  EXPECT_NEAR(label->PreferredWidth(), chinese.x, 1e-3f);
+  EXPECT_GT(chinese.y, 32 * 0.9f);
+
+  Vec2 latin = label->PreferredSize("Road 66", 0);
+  Vec2 mixed = label->PreferredSize("Road 66荒原", 0);
+  EXPECT_GT(latin.x, 0);
+  EXPECT_NEAR(mixed.x, latin.x + 2 * 32, 2.0f);
+
+  // Wrapped at a width of two and a half ideographs: two lines of two.
+  Vec2 wrapped = label->PreferredSize("荒原公路", 80);
+  EXPECT_NEAR(wrapped.x, 64, 2.0f);
+  EXPECT_GT(wrapped.y, chinese.y * 1.8f);
+  // A hard line break makes two lines without wrapping.
+  EXPECT_NEAR(label->PreferredSize("荒原\n公路", 0).y, wrapped.y, 1.0f);
+  // Markup takes no room.
+  EXPECT_NEAR(label->PreferredSize("<color=#FF0000>荒原</color>公路", 0).x, chinese.x, 1e-3f);
+}
+
+// The glyph vertices handed to the renderer sit where the text layout says,
+// flipped to the top-left pixel origin and scaled by the canvas.
+struct PlacementCase {
+  int screenW, screenH;
+  float scale;
+};
+
+TEST_F(TextWidget, GlyphVerticesMatchTheLayout) {
+  Text* label = nullptr;
+  build = [&](GameObject& root) {
+    label = MakeLabel(root, "<color=#FF8000>燃油</color>不足 Fuel");
+    label->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {100, -50}, {600, 200});
+    label->SetAlignment(TextAlign::MiddleCenter);
+  };
+  Load();
+  for (PlacementCase c : {PlacementCase{1920, 1080, 1.0f}, PlacementCase{960, 540, 0.5f}}) {
+    SCOPED_TRACE(c.screenW);
+    ui->SetScreenSize(c.screenW, c.screenH);
+    ui->ForceLayoutNow();
+    auto layout = label->CurrentLayout(ui);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->quads.size(), 8u);  // "Fuel" plus four ideographs; the space draws nothing
+    const Vec2 boxTopLeft = Vec2(100, 50) * c.scale;
+
+    std::vector<const UiVertex*> glyphVerts;
+    for (const UiBatch& b : ui->Batches())
+      if (b.coverageAlpha) {
+        ASSERT_NE(b.texture, nullptr);
+        EXPECT_EQ(b.texture->format, TextureFormat::R8);
+        EXPECT_TRUE(b.texture->IsValid());
+        for (const UiVertex& v : b.vertices) glyphVerts.push_back(&v);
+      }
+    ASSERT_EQ(glyphVerts.size(), layout->quads.size() * 4);
+    for (size_t i = 0; i < layout->quads.size(); ++i) {
+      const GlyphQuad& q = layout->quads[i];
+      float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+      for (int k = 0; k < 4; ++k) {
+        const UiVertex& v = *glyphVerts[i * 4 + k];
+        minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
+        minY = std::min(minY, v.pos.y), maxY = std::max(maxY, v.pos.y);
+        // The vertex at the top-left of the glyph samples the top-left texel.
+        if (v.pos.x == minX && v.pos.y == minY) {
+          EXPECT_FLOAT_EQ(v.uv.x, q.u0);
+        }
+      }
+      EXPECT_NEAR(minX, boxTopLeft.x + q.rect.x0 * c.scale, 1e-2f);
+      EXPECT_NEAR(maxX, boxTopLeft.x + q.rect.x1 * c.scale, 1e-2f);
+      EXPECT_NEAR(minY, boxTopLeft.y + q.rect.y0 * c.scale, 1e-2f);
+      EXPECT_NEAR(maxY, boxTopLeft.y + q.rect.y1 * c.scale, 1e-2f);
+    }
+    // The first two glyphs carry the tag colour.
+    EXPECT_EQ(glyphVerts[0]->rgba, PackRgba(255, 128, 0));
+    EXPECT_EQ(glyphVerts[12]->rgba, PackRgba(255, 255, 255));
+  }
+}
+
+TEST_F(TextWidget, RebuildsOnlyWhenSomethingChanged) {
+  Text* label = nullptr;
+  Image* a = nullptr;
+  build = [&](GameObject& root) {
+    a = ui_build::CreateImage(root, "A", Color::White());
+    ui_build::CreateImage(root, "B", Color::White());
+    label = MakeLabel(root, "速度 88");
+  };
+  Load();
+  EXPECT_FALSE(ui->UpdateIfNeeded());
+  uint64_t rev = ui->BatchRevision();
+  Frame();
+  EXPECT_EQ(ui->BatchRevision(), rev);
+
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"text", [&] { label->SetText("速度 89"); }},
+      {"colour", [&] { a->SetColor(Color(1, 0, 0, 1)); }},
+      {"sibling order", [&] { a->gameObject().SetAsLastSibling(); }},
+      {"activation", [&] { a->gameObject().SetActive(false); }},
+      {"transform", [&] { a->gameObject().transform().SetLocalPosition(Vec3(5, 5, 0)); }},
+      {"screen size", [&] { ui->SetScreenSize(1280, 720); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    EXPECT_TRUE(ui->UpdateIfNeeded());
+    EXPECT_FALSE(ui->UpdateIfNeeded());
+  }
+  label->SetText("速度 89");  // same text: nothing to do
+  EXPECT_FALSE(ui->UpdateIfNeeded());
+}
+
+TEST_F(TextWidget, SlicedImageKeepsBordersAndSiblingOrderIsDrawOrder) {
+  Image* panel = nullptr;
+  build = [&](GameObject& root) {
+    panel = ui_build::CreateImage(root, "Panel", Color::White(), Vec2(300, 100));
+    panel->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 100});
+    auto sprite = sprite_painter::RoundedRect(32, 32, 8, Color::White());
+    ASSERT_EQ(sprite->border, Vec4(9));
+    panel->SetSprite(sprite);
+    panel->SetType(ImageType::Sliced);
+    Image* top = ui_build::CreateImage(root, "Top", Color(0, 0, 1, 1), Vec2(10, 10));
+    top->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {0, 0}, {10, 10});
+  };
+  Load();
+  const auto& batches = ui->Batches();
+  ASSERT_EQ(batches.size(), 2u);  // textured panel, then the plain top image
+  ASSERT_EQ(batches[0].vertices.size(), 9u * 4);
+  std::vector<float> xs, ys;
+  for (const UiVertex& v : batches[0].vertices) {
+    xs.push_back(v.pos.x);
+    ys.push_back(v.pos.y);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  EXPECT_EQ(xs, (std::vector<float>{0, 9, 291, 300}));
+  EXPECT_EQ(ys, (std::vector<float>{0, 9, 91, 100}));
+  EXPECT_EQ(batches[1].texture, nullptr);
+  EXPECT_EQ(batches[1].vertices[0].rgba, PackRgba(0, 0, 255));
+
+  panel->gameObject().SetAsLastSibling();
+  ui->UpdateIfNeeded();
+  ASSERT_EQ(ui->Batches().size(), 2u);
+  EXPECT_EQ(ui->Batches()[0].texture, nullptr);
+}
+
+}  // namespace
+}  // namespace wr
+
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/demo/UiDemo.h"
+
+namespace wr {
+namespace {
+
+TEST(UiDemo, BuildsLaysOutAndBatchesHeadless) {
+  RegisterUiLibrary();
+  Engine engine;
+  auto* input = engine.SetService(std::make_shared<Input>());
+  UiSystem* ui = engine.AddSystem(std::make_unique<UiSystem>(ui_test::SharedFonts()));
+  engine.Scenes().RegisterScene("Demo", BuildUiDemo);
+  ASSERT_TRUE(engine.Scenes().LoadSceneImmediate("Demo"));
+  input->BeginFrame();
+  engine.RunFrame(1 / 60.0f);
+
+  bool glyphs = false, clipped = false;
+  for (const UiBatch& b : ui->Batches()) {
+    glyphs |= b.coverageAlpha && !b.vertices.empty();
+    clipped |= b.clip;
+  }
+  EXPECT_TRUE(glyphs);
+  EXPECT_TRUE(clipped);  // the scroll list is masked by its viewport
+  // The list's fitter sized it to 20 rows of 64, 19 gaps of 8 and 24 of padding.
+  auto* scroll = engine.FindObjectOfType<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_NEAR(scroll->Content()->Height(), 20 * 64 + 19 * 8 + 24, 1e-3f);
+  // Rows outside the viewport are clipped away from taps too.
+  GameObject* row20 = scroll->Content()->gameObject().FindChild("Item20");
+  ASSERT_NE(row20, nullptr);
+  auto corners = row20->GetComponent<RectTransform>()->WorldCorners();
+  Vec2 centre((corners[0].x + corners[2].x) / 2, 1080 - (corners[0].y + corners[2].y) / 2);
+  EXPECT_NE(ui->Raycast(centre), row20);
+}
+
+}  // namespace
+}  // namespace wr
