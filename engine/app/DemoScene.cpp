@@ -7,6 +7,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/WorldText.h"
 #include "engine/ui/demo/UiDemo.h"
 
 namespace wr {
@@ -70,6 +71,13 @@ void BuildDemo(Scene& s) {
     float x = -60.0f + i * 11.0f;
     AddMesh(s, "Post", meshes::Box({0.2f, 1.2f, 0.2f}), Color(0.85f, 0.85f, 0.8f), {x, 0.6f, 10.5f});
   }
+  GameObject* label = s.CreateObject("Label");
+  label->transform().SetPosition({2.5f, 1.55f, 0.0f});
+  auto* text = label->AddComponent<WorldText>();
+  text->text = "汽油 5.0 升";
+  text->characterSize = 0.35f;
+  text->color = Color(1.0f, 0.9f, 0.3f, 1);
+
   GameObject* hum = s.CreateObject("Hum");
   auto* src = hum->AddComponent<AudioSource>();
   src->clip = synth::EngineHumLoop();

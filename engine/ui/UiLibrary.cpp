@@ -1,5 +1,7 @@
 #include "engine/ui/UiLibrary.h"
 
+#include "engine/ui/WorldText.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -14,6 +16,7 @@ void RegisterUiLibrary() {
   r.Register<UiBehaviour, Component>("UiBehaviour");
   r.Register<RectTransform, UiBehaviour>("RectTransform");
   r.Register<Canvas, UiBehaviour>("Canvas");
+  r.Register<WorldText, Component>("WorldText");
   r.Register<Graphic, UiBehaviour>("Graphic");
   r.Register<Image, Graphic>("Image");
   r.Register<Text, Graphic>("Text");

@@ -127,6 +127,10 @@ void RenderSystem::OnRender() {
   FrameData frame = BuildFrame();
   renderer_->Render(frame);
   stats_ = renderer_->Stats();
+  if (captureNext_) {
+    captureNext_ = false;
+    if (!renderer_->ReadPixels(capture_, captureWidth_, captureHeight_)) captureWidth_ = captureHeight_ = 0;
+  }
   if (!screenshotPath_.empty()) {
     std::filesystem::path path = std::move(screenshotPath_);
     screenshotPath_.clear();

@@ -34,8 +34,15 @@ class RenderSystem : public EngineSystem {
   // that nothing can be captured.
   void RequestScreenshot(std::filesystem::path path);
   bool ScreenshotPending() const { return !screenshotPath_.empty(); }
-  // Fills rgba with the last frame; false with a null renderer.
+  // Fills rgba with the last frame; false with a null renderer. Only valid
+  // right after rendering (before the buffers are swapped): use RequestCapture.
   bool CaptureLastFrame(std::vector<uint8_t>& rgba, int& w, int& h);
+  // Keeps a copy of the next rendered frame (RGBA, top row first) for tests and tools.
+  void RequestCapture() { captureNext_ = true; }
+  bool HasCapture() const { return captureWidth_ > 0; }
+  const std::vector<uint8_t>& Capture() const { return capture_; }
+  int CaptureWidth() const { return captureWidth_; }
+  int CaptureHeight() const { return captureHeight_; }
 
   // Builds the frame without rendering it (tests and tools).
   FrameData BuildFrame();
@@ -54,6 +61,9 @@ class RenderSystem : public EngineSystem {
   RenderStats stats_;
   int lastItems_ = 0;
   std::filesystem::path screenshotPath_;
+  bool captureNext_ = false;
+  std::vector<uint8_t> capture_;
+  int captureWidth_ = 0, captureHeight_ = 0;
 };
 
 void RegisterRenderLibrary();
