@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/app/DevTools.h"
 #include "engine/audio/components/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -66,6 +67,8 @@ bool Application::Start() {
     const auto& batches = ui_->Batches();
     frame.ui.insert(frame.ui.end(), batches.begin(), batches.end());
   });
+  // Developer keys (F1 free camera, F3 overlay, ...): keyboard only, never reachable by touch.
+  engine_->AddSystem(std::make_unique<DevTools>());
   bool headless = platform_->ActiveMode() == PlatformConfig::Headless;
   audio_ = engine_->AddSystem(std::make_unique<AudioSystem>(CreateAudioDevice(headless)));
   SyncScreen();
@@ -85,6 +88,8 @@ bool Application::Start() {
   if (!engine_->Scenes().LoadSceneImmediate(first)) return false;
   engine_->RunStartupHooks(StartupPhase::AfterFirstSceneLoad);
   lastClock_ = platform_->NowSeconds();
+  // Input raised from here on (tools, the first touches) belongs to the first frame.
+  input_->EndEventPump();
   started_ = true;
   Log::Info("App: started in " + std::string(ModeName(platform_->ActiveMode())) + " mode, data in " +
             dataFolder_.string());

@@ -1,0 +1,334 @@
+#include "packages/fpc/FirstPersonController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/PreferenceStore.h"
+#include "packages/fpc/CrouchController.h"
+#include "packages/fpc/Ladder.h"
+#include "packages/fpc/TouchControls.h"
+
+namespace wr {
+
+bool FirstPersonController::inRunField = false;
+
+namespace {
+constexpr float kSkin = 0.02f;          // gap kept between the capsule and walls
+constexpr float kGroundSnapAir = 0.03f; // landing tolerance while airborne
+constexpr float kJumpBufferSeconds = 0.15f;
+constexpr float kAirControl = 4.0f;     // 1/s: how fast air velocity turns toward the input
+constexpr float kGroundAccel = 30.0f;   // 1/s on the ground
+
+Vec3 Horizontal(const Vec3& v) { return Vec3(v.x, 0, v.z); }
+
+}  // namespace
+
+void FirstPersonController::DescribeFields(FieldList<FirstPersonController>& f) {
+  f.Add("walkSpeed", &FirstPersonController::walkSpeed)
+      .Add("runSpeed", &FirstPersonController::runSpeed)
+      .Add("crouchSpeed", &FirstPersonController::crouchSpeed)
+      .Add("jumpSpeed", &FirstPersonController::jumpSpeed)
+      .Add("climbSpeed", &FirstPersonController::climbSpeed)
+      .Add("gravityMultiplier", &FirstPersonController::gravityMultiplier)
+      .Add("stepHeight", &FirstPersonController::stepHeight)
+      .Add("slopeLimit", &FirstPersonController::slopeLimit)
+      .Add("lookSensitivity", &FirstPersonController::lookSensitivity)
+      .Add("lookDegreesPerUnit", &FirstPersonController::lookDegreesPerUnit)
+      .Add("pitchLimit", &FirstPersonController::pitchLimit)
+      .Add("isRunning", &FirstPersonController::isRunning)
+      .Add("cameraObject", &FirstPersonController::cameraObject)
+      .Add("hand", &FirstPersonController::hand)
+      .AddStatic("inRunField", &FirstPersonController::inRunField);
+}
+
+void FirstPersonController::SetSensitivity(float sensitivity) {
+  if (!std::isfinite(sensitivity)) {
+    Log::Warning("FPC: ignoring a non-finite look sensitivity");
+    return;
+  }
+  lookSensitivity = sensitivity;
+}
+
+float FirstPersonController::Height() const {
+  if (auto* c = GetComponent<CapsuleCollider>()) return c->Height();
+  if (auto* crouch = GetComponent<CrouchController>()) return crouch->CurrentHeight();
+  return 1.8f;
+}
+
+float FirstPersonController::Radius() const {
+  if (auto* c = GetComponent<CapsuleCollider>()) return c->Radius();
+  return 0.35f;
+}
+
+void FirstPersonController::Awake() {
+  // The stored setting wins over the authored value, but only when the
+  // player has ever saved one; it is taken as stored (the settings screen
+  // clamps its own reads and writes).
+  Engine* engine = Engine::CurrentOrNull();
+  if (auto* prefs = engine ? engine->Service<PreferenceStore>() : nullptr) {
+    if (prefs->HasKey("SensitivitySetting")) lookSensitivity = prefs->GetFloat("SensitivitySetting", lookSensitivity);
+  }
+}
+
+void FirstPersonController::OnEnable() {
+  velocity_ = Vec3(0);
+  grounded_ = false;
+  onLadder_ = false;
+  jumpBuffer_ = 0;
+  isRunning = false;
+  joystickRefreshIn_ = 0;
+  ReadPose();
+}
+
+void FirstPersonController::OnDisable() {
+  velocity_ = Vec3(0);
+  moveInput_ = Vec2(0);
+  isRunning = false;
+  jumpBuffer_ = 0;
+}
+
+void FirstPersonController::ReadPose() {
+  // Yaw lives on this object, pitch on the camera; both may have been set by
+  // game code while the controller was off.
+  yaw_ = DeltaAngle(0.0f, transform().EulerAngles().y);
+  if (GameObject* cam = cameraObject.Get()) pitch_ = DeltaAngle(0.0f, cam->transform().LocalEulerAngles().x);
+}
+
+Input* FirstPersonController::GetInput() const {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->Service<Input>() : nullptr;
+}
+
+void FirstPersonController::RefreshJoysticks() {
+  joysticks_.clear();
+  for (MovementJoystick* j : MovementJoystick::All(true)) joysticks_.emplace_back(j);
+}
+
+Vec2 FirstPersonController::ReadMoveInput(Input* input) {
+  // The strongest deflected stick wins; keys and game pads add on top and the
+  // sum is clamped, so a stick and WASD never make the player faster.
+  joystickRefreshIn_ -= Time::UnscaledDeltaTime();
+  if (joystickRefreshIn_ <= 0) {
+    RefreshJoysticks();
+    joystickRefreshIn_ = 0.5f;
+  }
+  Vec2 stick(0);
+  for (auto& h : joysticks_) {
+    MovementJoystick* j = h.Get();
+    if (!j || !j->IsActiveAndEnabled()) continue;
+    Vec2 d = j->Direction();
+    if (glm::dot(d, d) > glm::dot(stick, stick)) stick = d;
+  }
+  Vec2 keys(0);
+  if (input) keys = Vec2(input->GetAxis("Horizontal"), input->GetAxis("Vertical"));
+  Vec2 sum = stick + keys;
+  float len = glm::length(sum);
+  if (len > 1.0f) sum /= len;
+  return sum;
+}
+
+void FirstPersonController::Update() {
+  Input* input = GetInput();
+  moveInput_ = ReadMoveInput(input);
+  if (!input) return;
+  if (input->GetButtonDown("Jump")) jumpBuffer_ = kJumpBufferSeconds;
+
+  float scale = lookSensitivity * lookDegreesPerUnit;
+  yaw_ = DeltaAngle(0.0f, yaw_ + input->GetAxis("MX") * scale);
+  pitch_ = std::clamp(pitch_ - input->GetAxis("MY") * scale, -pitchLimit, pitchLimit);
+  transform().SetRotation(QuatFromEuler(Vec3(0, yaw_, 0)));
+  if (GameObject* cam = cameraObject.Get()) cam->transform().SetLocalRotation(QuatFromEuler(Vec3(pitch_, 0, 0)));
+}
+
+bool FirstPersonController::IsOwnCollider(const Collider* c) const {
+  return c && c->Owner() && c->Owner()->IsChildOf(Owner());
+}
+
+FirstPersonController::Probe FirstPersonController::Cast(const Vec3& origin, const Vec3& dir, float length) const {
+  Probe p;
+  if (length <= 0) return p;
+  for (const RaycastHit& h :
+       Physics::RaycastAll(Ray(origin, dir), length, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
+    if (IsOwnCollider(h.collider)) continue;
+    p.hit = true;
+    p.distance = h.distance;
+    p.point = h.point;
+    p.normal = h.normal;
+    break;
+  }
+  return p;
+}
+
+void FirstPersonController::MoveHorizontal(Vec3& feet, Vec3 delta) const {
+  // Collide and slide with a fan of rays: three heights above the step
+  // height, three lanes across the capsule. Walkable surfaces are left to
+  // the ground probe, which lifts the feet onto steps and up ramps.
+  const float r = Radius();
+  const float h = Height();
+  const float minUp = std::cos(glm::radians(slopeLimit));
+  float heights[3] = {std::min(stepHeight + 0.05f, h * 0.5f), h * 0.5f, std::max(h - r * 0.5f, h * 0.5f)};
+  for (int iter = 0; iter < 3; ++iter) {
+    float len = glm::length(delta);
+    if (len < 1e-6f) return;
+    Vec3 dir = delta / len;
+    Vec3 side(dir.z, 0, -dir.x);
+    float allowed = len;
+    Vec3 wallNormal(0);
+    for (float y : heights) {
+      for (float lane : {-0.8f, 0.0f, 0.8f}) {
+        float reach = r * std::sqrt(1.0f - lane * lane);
+        Vec3 origin = feet + Vec3(0, y, 0) + side * (lane * r);
+        Probe p = Cast(origin, dir, reach + kSkin + len);
+        if (!p.hit || p.normal.y >= minUp) continue;
+        float free = std::max(0.0f, p.distance - reach - kSkin);
+        if (free < allowed) {
+          allowed = free;
+          wallNormal = p.normal;
+        }
+      }
+    }
+    feet += dir * allowed;
+    if (allowed >= len) return;
+    Vec3 rest = dir * (len - allowed);
+    Vec3 n = Horizontal(wallNormal);
+    float nl = glm::length(n);
+    if (nl < 1e-4f) return;
+    n /= nl;
+    rest -= n * std::min(0.0f, glm::dot(rest, n));
+    delta = rest;
+  }
+}
+
+void FirstPersonController::Depenetrate(Vec3& feet) const {
+  // Rays miss thin corners between the lanes; push the capsule out of any
+  // wall closer than its radius along eight directions at two heights.
+  const float r = Radius();
+  const float h = Height();
+  const float minUp = std::cos(glm::radians(slopeLimit));
+  for (float y : {std::min(stepHeight + 0.05f, h * 0.5f), h * 0.5f}) {
+    Vec3 push(0);
+    for (int i = 0; i < 8; ++i) {
+      float a = glm::radians(45.0f * i);
+      Vec3 dir(std::sin(a), 0, std::cos(a));
+      Probe p = Cast(feet + Vec3(0, y, 0), dir, r);
+      if (p.hit && p.normal.y < minUp && p.distance < r) push -= dir * (r - p.distance);
+    }
+    feet += push * 0.5f;
+  }
+}
+
+bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
+  const float h = Height();
+  for (float y : {0.3f, h * 0.5f}) {
+    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), Radius() + kSkin)) {
+      if (c->IsTrigger() && c->GetComponent<Ladder>() && !IsOwnCollider(c)) return true;
+    }
+  }
+  return false;
+}
+
+void FirstPersonController::FixedUpdate() {
+  const float dt = Time::FixedDeltaTime();
+  if (dt <= 0) return;
+  Input* input = GetInput();
+  Vec3 feet = transform().Position();
+  const Vec3 start = feet;
+  const float h = Height();
+
+  auto* crouch = GetComponent<CrouchController>();
+  bool crouched = crouch && crouch->crouching;
+  bool sprintKey = input && input->GetButton("Sprint");
+  Vec2 in = moveInput_;
+  bool moving = glm::length(in) > 0.05f;
+  isRunning = (inRunField || sprintKey) && moving && !crouched;
+  float speed = crouched ? crouchSpeed : (isRunning ? runSpeed : walkSpeed);
+
+  Quat yawRot = QuatFromEuler(Vec3(0, yaw_, 0));
+  Vec3 forward = yawRot * Vec3(0, 0, 1);
+  Vec3 right = yawRot * Vec3(1, 0, 0);
+  Vec3 wish = (right * in.x + forward * in.y) * speed;
+
+  onLadder_ = TouchingLadder(feet);
+  float k = grounded_ || onLadder_ ? kGroundAccel : kAirControl;
+  Vec3 hv = Horizontal(velocity_);
+  hv += (wish - hv) * std::min(1.0f, k * dt);
+  float gravity = Physics::Gravity().y * gravityMultiplier;
+
+  jumpBuffer_ = std::max(0.0f, jumpBuffer_ - dt);
+  bool jump = jumpBuffer_ > 0 && (grounded_ || onLadder_);
+  if (jump) {
+    velocity_.y = jumpSpeed;
+    jumpBuffer_ = 0;
+    grounded_ = false;
+  } else if (onLadder_) {
+    // Forward climbs, back descends; the horizontal push carries the player
+    // over the top onto the ledge.
+    velocity_.y = in.y * climbSpeed;
+    hv *= 0.5f;
+  } else if (grounded_) {
+    velocity_.y = 0;
+  } else {
+    velocity_.y += gravity * dt;
+  }
+  velocity_.x = hv.x;
+  velocity_.z = hv.z;
+
+  MoveHorizontal(feet, Horizontal(velocity_) * dt);
+
+  float dy = velocity_.y * dt;
+  if (dy > 0) {
+    Probe ceiling = Cast(feet + Vec3(0, h * 0.5f, 0), Vec3(0, 1, 0), h * 0.5f + dy + kSkin);
+    if (ceiling.hit) {
+      dy = std::max(0.0f, ceiling.distance - h * 0.5f - kSkin);
+      velocity_.y = 0;
+    }
+  }
+  feet.y += dy;
+
+  // Ground: rays start a step above the higher of the old and new feet, so a
+  // fast fall cannot tunnel and steps lift the feet. A walking player snaps
+  // down by up to a step to stay on ramps going down.
+  const float r = Radius();
+  const float minUp = std::cos(glm::radians(slopeLimit));
+  float top = std::max(start.y, feet.y) + stepHeight;
+  float snap = (grounded_ && velocity_.y <= 0 && !onLadder_) ? stepHeight : kGroundSnapAir;
+  float bottom = feet.y - snap;
+  bool walkable = false;
+  float floorY = -1e30f;
+  Vec3 floorNormal(0, 1, 0);
+  for (Vec2 o : {Vec2(0), Vec2(0.6f, 0), Vec2(-0.6f, 0), Vec2(0, 0.6f), Vec2(0, -0.6f)}) {
+    Vec3 origin(feet.x + o.x * r, top, feet.z + o.y * r);
+    Probe p = Cast(origin, Vec3(0, -1, 0), top - bottom);
+    if (!p.hit) continue;
+    bool ok = p.normal.y >= minUp;
+    if (p.point.y > floorY + 1e-4f || (ok && !walkable && p.point.y > floorY - 1e-4f)) {
+      floorY = p.point.y;
+      floorNormal = p.normal;
+      walkable = ok;
+    }
+  }
+  bool landed = false;
+  if (floorY > -1e29f && velocity_.y <= 0 && floorY >= bottom) {
+    feet.y = floorY;
+    if (walkable) {
+      landed = true;
+      velocity_.y = 0;
+    } else {
+      // Too steep to stand on: slide off along the surface.
+      Vec3 away = Horizontal(floorNormal);
+      if (glm::length(away) > 1e-4f) feet += glm::normalize(away) * (2.0f * dt);
+      velocity_.y = std::min(velocity_.y, 0.0f);
+    }
+  }
+  grounded_ = landed;
+  Depenetrate(feet);
+  transform().SetPosition(feet);
+}
+
+}  // namespace wr

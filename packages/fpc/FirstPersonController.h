@@ -1,0 +1,103 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace wr {
+
+class Rigidbody;
+class CapsuleCollider;
+class CrouchController;
+class MovementJoystick;
+class Input;
+
+// The on-foot player: a kinematic capsule moved by our own collide-and-slide
+// against the physics world (walk, sprint, jump, slopes, steps, ladders) and
+// a yaw/pitch look split between this object (yaw) and its camera (pitch).
+//
+// The object's origin is at the feet; the capsule stands on it. Movement runs
+// in the fixed step, look in the frame update. Disabling the component stops
+// the player where it is; game code may then move the transform freely
+// (teleport), and on enable the player carries on from there.
+class FirstPersonController : public Component {
+  WR_COMPONENT(FirstPersonController)
+ public:
+  // Metres per second, on the ground.
+  float walkSpeed = 3.0f;
+  float runSpeed = 6.0f;
+  float crouchSpeed = 1.5f;
+  float jumpSpeed = 4.5f;
+  float climbSpeed = 2.5f;
+  float gravityMultiplier = 1.6f;  // on top of the world's gravity, for a snappier fall
+  float stepHeight = 0.35f;        // metres the feet rise over without a jump
+  float slopeLimit = 50.0f;        // degrees; steeper ground is slid off
+  // Degrees of turn per axis unit ("MX"/"MY" are per-frame displacements).
+  float lookSensitivity = 20.2f;
+  float lookDegreesPerUnit = 0.1f;
+  float pitchLimit = 85.0f;
+  // Set while the player sprints from the touch controls (run field or the
+  // game's sprint joystick); one flag for every controller.
+  static bool inRunField;
+  // Whether the last fixed step moved at run speed. Read-only in effect.
+  bool isRunning = false;
+
+  Handle<GameObject> cameraObject;  // the child that carries the camera (pitch)
+  Handle<Rigidbody> hand;           // kinematic body under the camera for grabbing
+
+  static void DescribeFields(FieldList<FirstPersonController>& f);
+
+  void SetSensitivity(float sensitivity);
+  Rigidbody* HandBody() const { return hand.Get(); }
+  GameObject* CameraObject() const { return cameraObject.Get(); }
+
+  bool Grounded() const { return grounded_; }
+  bool OnLadder() const { return onLadder_; }
+  Vec3 Velocity() const { return velocity_; }
+  // Movement input this frame, x = right, y = forward, length <= 1.
+  Vec2 MoveInput() const { return moveInput_; }
+  float Yaw() const { return yaw_; }
+  float Pitch() const { return pitch_; }
+  // Capsule height now (the crouch component shrinks it).
+  float Height() const;
+  float Radius() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  struct Probe {
+    bool hit = false;
+    float distance = 0;
+    Vec3 point{0};
+    Vec3 normal{0, 1, 0};
+  };
+  Input* GetInput() const;
+  Vec2 ReadMoveInput(Input* input);
+  void RefreshJoysticks();
+  void ReadPose();
+  // Nearest hit along the ray that is not part of this player (triggers ignored).
+  Probe Cast(const Vec3& origin, const Vec3& dir, float length) const;
+  void MoveHorizontal(Vec3& feet, Vec3 delta) const;
+  void Depenetrate(Vec3& feet) const;
+  bool TouchingLadder(const Vec3& feet) const;
+  bool IsOwnCollider(const class Collider* c) const;
+
+  std::vector<Handle<MovementJoystick>> joysticks_;
+  float joystickRefreshIn_ = 0;
+  Vec3 velocity_{0};
+  Vec2 moveInput_{0};
+  bool grounded_ = false;
+  bool onLadder_ = false;
+  float jumpBuffer_ = 0;  // seconds a jump press stays wanted
+  float yaw_ = 0;
+  float pitch_ = 0;
+};
+
+}  // namespace wr

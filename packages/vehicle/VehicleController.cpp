@@ -1,0 +1,254 @@
+#include "packages/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Engine.h"
+
+namespace wr {
+
+namespace {
+constexpr float kMsToKmh = 3.6f;
+// Wheels are re-read this often (fixed steps) even when none disappeared, to notice added ones.
+constexpr int kWheelRescanSteps = 25;
+constexpr float kFlippedUpY = 0.3f;
+
+Input* CurrentInput() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->Service<Input>() : nullptr;
+}
+}  // namespace
+
+Rigidbody* VehicleController::Body() const { return GetComponent<Rigidbody>(); }
+
+std::vector<WheelCollider*> VehicleController::Wheels() {
+  ScanWheels();
+  std::vector<WheelCollider*> out;
+  out.reserve(wheels_.size());
+  for (auto& w : wheels_)
+    if (WheelCollider* wc = w.wheel.Get()) out.push_back(wc);
+  return out;
+}
+
+void VehicleController::RefreshWheels() { ScanWheels(); }
+
+void VehicleController::ScanWheels() {
+  scanCountdown_ = kWheelRescanSteps;
+  Rigidbody* body = Body();
+  std::vector<WheelSlot> found;
+  if (body) {
+    for (WheelCollider* wc : gameObject().GetComponentsInChildren<WheelCollider>(true)) {
+      // A wheel under a body of its own (a trailer, a loose part) is not ours.
+      if (wc->Owner()->GetComponentInParent<Rigidbody>(true) != body) continue;
+      Vec3 local = transform().InverseTransformPoint(wc->transform().Position());
+      found.push_back({Handle<WheelCollider>(wc), local.z > 0});
+    }
+  }
+  // Wheels that left the car must not keep the torque we gave them.
+  for (auto& old : wheels_) {
+    WheelCollider* wc = old.wheel.Get();
+    if (!wc) continue;
+    bool kept = std::any_of(found.begin(), found.end(), [&](const WheelSlot& s) { return s.wheel.Get() == wc; });
+    if (!kept) {
+      wc->motorTorque = 0;
+      wc->brakeTorque = 0;
+      wc->steerAngle = 0;
+    }
+  }
+  wheels_ = std::move(found);
+}
+
+bool VehicleController::WheelsChanged() {
+  if (--scanCountdown_ <= 0) return true;
+  for (auto& w : wheels_)
+    if (!w.wheel.Get()) return true;
+  return false;
+}
+
+void VehicleController::Awake() { reportedRunning_ = engineRunning; }
+
+void VehicleController::OnEnable() {
+  ScanWheels();
+  reportedRunning_ = engineRunning;
+}
+
+void VehicleController::OnDisable() {
+  for (auto& w : wheels_)
+    if (WheelCollider* wc = w.wheel.Get()) {
+      wc->motorTorque = 0;
+      wc->steerAngle = 0;
+      wc->brakeTorque = 0;
+    }
+  steerAngle_ = 0;
+}
+
+void VehicleController::StartOrStopEngine() {
+  if (engineRunning) StopEngine();
+  else StartEngine();
+}
+
+void VehicleController::StartEngine() {
+  if (engineRunning) return;
+  if (maxEngineTorque <= 0 || fuelTank <= 0) return;  // no engine fitted, or nothing to burn
+  engineRunning = true;
+  reportedRunning_ = true;
+  drive_.Reset();
+  engineStarted.Invoke();
+}
+
+void VehicleController::StopEngine() {
+  if (!engineRunning && !reportedRunning_) return;
+  engineRunning = false;
+  reportedRunning_ = false;
+  engineStopped.Invoke();
+}
+
+void VehicleController::SyncEngineFlag() {
+  // Save games and part mounting write the flag directly; report those changes like the key does.
+  if (engineRunning == reportedRunning_) return;
+  reportedRunning_ = engineRunning;
+  if (engineRunning) {
+    drive_.Reset();
+    engineStarted.Invoke();
+  } else {
+    engineStopped.Invoke();
+  }
+}
+
+bool VehicleController::IsFlipped() const { return transform().Up().y < kFlippedUpY; }
+
+void VehicleController::Unflip() {
+  Rigidbody* body = Body();
+  Vec3 pos = transform().Position() + Vec3(0, 1.5f, 0);
+  Vec3 fwd = transform().Forward();
+  fwd.y = 0;
+  if (glm::length(fwd) < 1e-3f) {
+    fwd = transform().Up();  // nose straight down or up: the roof still points along the road
+    fwd.y = 0;
+  }
+  if (glm::length(fwd) < 1e-3f) fwd = Vec3(0, 0, 1);
+  Quat rot = LookRotation(glm::normalize(fwd), Vec3(0, 1, 0));
+  flippedTime_ = 0;
+  steerAngle_ = 0;
+  if (body) {
+    body->SetPose(pos, rot);
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+  } else {
+    transform().SetPositionAndRotation(pos, rot);
+  }
+}
+
+void VehicleController::ApplyStability(Rigidbody& body, float dt) {
+  Vec3 normal(0);
+  int grounded = 0;
+  for (auto& w : wheels_) {
+    WheelCollider* wc = w.wheel.Get();
+    if (wc && wc->IsActiveAndEnabled() && wc->IsGrounded()) {
+      normal += wc->ContactNormal();
+      ++grounded;
+    }
+  }
+  if (grounded < 2) return;  // airborne or on the shell: let it tumble
+  Vec3 fwd = transform().Forward();
+  Vec3 up = transform().Up();
+  Vec3 ground = normal - fwd * glm::dot(normal, fwd);
+  if (glm::length(ground) < 1e-4f) return;
+  ground = glm::normalize(ground);
+  // Signed roll (radians) about the forward axis from the chassis up to the road's up.
+  float roll = std::atan2(glm::dot(glm::cross(up, ground), fwd), glm::dot(up, ground));
+  Vec3 w = body.AngularVelocity();
+  float rollRate = glm::dot(w, fwd);
+  float change = (antiRoll * roll - rollDamping * rollRate) * dt;
+  body.SetAngularVelocity(w + fwd * change);
+  Vec3 v = body.Velocity();
+  body.AddForce(-up * (downforce * glm::dot(v, v)));
+}
+
+void VehicleController::UpdateAutoUnflip(float dt) {
+  if (autoUnflipSeconds <= 0 || !canControl || !IsFlipped() || speed > 3.0f) {
+    flippedTime_ = 0;
+    return;
+  }
+  flippedTime_ += dt;
+  if (flippedTime_ >= autoUnflipSeconds) Unflip();
+}
+
+void VehicleController::FixedUpdate() {
+  Rigidbody* body = Body();
+  if (!body) return;
+  float dt = Time::FixedDeltaTime();
+  if (WheelsChanged()) ScanWheels();
+  SyncEngineFlag();
+
+  Vec3 vel = body->Velocity();
+  forwardSpeed_ = glm::dot(vel, transform().Forward());
+  speed = glm::length(vel) * kMsToKmh;
+
+  throttleInput = 0;
+  steerInput = 0;
+  if (canControl)
+    if (Input* input = CurrentInput()) {
+      throttleInput = std::clamp(input->GetAxis("Vertical"), -1.0f, 1.0f);
+      steerInput = std::clamp(input->GetAxis("Horizontal"), -1.0f, 1.0f);
+    }
+
+  // Driven wheels: the grounded ones tell the engine its speed; spinning in the air counts when none touch.
+  int driven = 0;
+  float groundedRpm = 0, anyRpm = 0;
+  int groundedDriven = 0;
+  for (auto& w : wheels_) {
+    WheelCollider* wc = w.wheel.Get();
+    if (!wc || !wc->IsActiveAndEnabled()) continue;
+    if (!(w.front ? driveFront : driveRear)) continue;
+    ++driven;
+    anyRpm += wc->Rpm();
+    if (wc->IsGrounded()) {
+      groundedRpm += wc->Rpm();
+      ++groundedDriven;
+    }
+  }
+  float wheelRpm = groundedDriven > 0 ? groundedRpm / groundedDriven : (driven > 0 ? anyRpm / driven : 0.0f);
+
+  DrivetrainInput in;
+  in.pedal = throttleInput;
+  in.forwardSpeed = forwardSpeed_;
+  in.drivenWheelRpm = wheelRpm;
+  in.engineRunning = engineRunning;
+  in.maxEngineTorque = driven > 0 ? maxEngineTorque : 0.0f;
+  in.dt = dt;
+  DrivetrainOutput out = drive_.Step(drivetrain, in);
+  engineRpm = drive_.Rpm();
+
+  if (engineRunning) {
+    float share = std::clamp(idleFuelShare, 0.0f, 1.0f);
+    float burn = std::max(fuelConsumption, 0.0f) * (share + (1.0f - share) * out.throttle) * dt / 3600.0f;
+    fuelTank = std::max(fuelTank - burn, 0.0f);
+    if (fuelTank <= 0) StopEngine();
+  }
+
+  float maxSteer = Lerp(maxSteerAngle, highSpeedSteerAngle, Clamp01(speed / std::max(steerFalloffSpeed, 1.0f)));
+  steerAngle_ = MoveTowards(steerAngle_, steerInput * maxSteer, steerSpeed * dt);
+
+  float brake = out.brake * maxBrakeTorque;
+  if (!canControl) brake = std::max(brake, handbrakeTorque);
+  else if (std::fabs(throttleInput) < 0.05f) brake = std::max(brake, rollingBrakeTorque);
+  float perWheel = driven > 0 ? out.wheelTorque / static_cast<float>(driven) : 0.0f;
+  for (auto& w : wheels_) {
+    WheelCollider* wc = w.wheel.Get();
+    if (!wc) continue;
+    bool isDriven = w.front ? driveFront : driveRear;
+    wc->motorTorque = isDriven ? perWheel : 0.0f;
+    wc->brakeTorque = brake;
+    wc->steerAngle = w.front ? steerAngle_ : 0.0f;
+  }
+
+  body->AddForce(-vel * (glm::length(vel) * std::max(dragCoefficient, 0.0f)));
+  ApplyStability(*body, dt);
+  UpdateAutoUnflip(dt);
+}
+
+}  // namespace wr

@@ -1,0 +1,137 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "packages/vehicle/Drivetrain.h"
+
+namespace wr {
+
+
+// The per-car driving model. Sits on the car's Rigidbody; every enabled
+// WheelCollider below it whose nearest body is this one is a wheel of the
+// car. Wheels in front of the body's origin (local +Z) steer; driveFront /
+// driveRear pick the driven axles.
+//
+// While canControl is set, GetAxis("Vertical") is the pedal (> 0 gas, < 0
+// brake, and held at a standstill it engages reverse) and
+// GetAxis("Horizontal") the steering. While nobody drives the handbrake holds
+// the car. Fuel burns while the engine runs; an empty tank stops it. Without
+// engine torque or without wheels the car produces no drive.
+class VehicleController : public Component {
+  WR_COMPONENT(VehicleController)
+ public:
+  bool canControl = false;
+  float fuelTank = 40;        // litres
+  float fuelCapacity = 50;    // litres
+  float maxEngineTorque = 0;  // N*m at the crank; 0 = no engine fitted
+  float fuelConsumption = 12; // litres per hour at full throttle
+  bool engineRunning = false;
+  float engineRpm = 0;
+  float speed = 0;  // km/h, written by the controller every fixed step
+
+  // Last pedal and steering the controller used, -1..1.
+  float throttleInput = 0;
+  float steerInput = 0;
+
+  // --- Tuning (per car template)
+  bool driveFront = false;
+  bool driveRear = true;
+  float maxBrakeTorque = 1500;   // N*m per wheel at full brake
+  float handbrakeTorque = 2500;  // N*m per wheel while nobody drives
+  float rollingBrakeTorque = 40; // N*m per wheel with no pedal: rolling resistance
+  float maxSteerAngle = 35;      // degrees at walking pace
+  float highSpeedSteerAngle = 9; // degrees at steerFalloffSpeed and above
+  float steerFalloffSpeed = 110; // km/h
+  float steerSpeed = 160;        // degrees per second the wheels turn
+  float idleFuelShare = 0.12f;   // share of the full-throttle burn the idle costs
+  float dragCoefficient = 0.9f;  // N per (m/s)^2 of air drag
+  // Righting rate about the forward axis per radian of roll against the ground (1/s^2);
+  // stands in for anti-roll bars and a low centre of mass.
+  float antiRoll = 14;
+  float rollDamping = 4;        // 1/s, damps the roll rate while grounded
+  float downforce = 1.5f;       // N per (m/s)^2, keeps fast cars planted
+  float autoUnflipSeconds = 4;  // stuck on the roof this long while driven: unflip; 0 = never
+  DrivetrainTuning drivetrain;
+
+  Event<> engineStarted;
+  Event<> engineStopped;
+
+  // Engine key: stops a running engine, else tries to start it.
+  void StartOrStopEngine();
+  // Starts only with an engine fitted (torque > 0) and fuel in the tank.
+  void StartEngine();
+  void StopEngine();
+  // Puts the car back on its wheels above where it lies, keeping its heading.
+  void Unflip();
+  // True when the car lies on its side or roof.
+  bool IsFlipped() const;
+
+  Rigidbody* Body() const;
+  // Every wheel collider of this car, inactive ones included (fresh scan).
+  std::vector<WheelCollider*> Wheels();
+  // Re-reads the wheels now; also happens by itself when wheels come or go.
+  void RefreshWheels();
+  int Gear() const { return drive_.Gear(); }
+  // Signed road speed along the car's forward axis, m/s.
+  float ForwardSpeed() const { return forwardSpeed_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+  static void DescribeFields(FieldList<VehicleController>& f) {
+    f.Add("canControl", &VehicleController::canControl)
+        .Add("fuelTank", &VehicleController::fuelTank)
+        .Add("fuelCapacity", &VehicleController::fuelCapacity)
+        .Add("maxEngineTorque", &VehicleController::maxEngineTorque)
+        .Add("fuelConsumption", &VehicleController::fuelConsumption)
+        .Add("engineRunning", &VehicleController::engineRunning)
+        .Add("engineRpm", &VehicleController::engineRpm)
+        .Add("speed", &VehicleController::speed)
+        .Add("throttleInput", &VehicleController::throttleInput)
+        .Add("steerInput", &VehicleController::steerInput)
+        .Add("driveFront", &VehicleController::driveFront)
+        .Add("driveRear", &VehicleController::driveRear)
+        .Add("maxBrakeTorque", &VehicleController::maxBrakeTorque)
+        .Add("handbrakeTorque", &VehicleController::handbrakeTorque)
+        .Add("rollingBrakeTorque", &VehicleController::rollingBrakeTorque)
+        .Add("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .Add("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
+        .Add("steerFalloffSpeed", &VehicleController::steerFalloffSpeed)
+        .Add("steerSpeed", &VehicleController::steerSpeed)
+        .Add("idleFuelShare", &VehicleController::idleFuelShare)
+        .Add("dragCoefficient", &VehicleController::dragCoefficient)
+        .Add("antiRoll", &VehicleController::antiRoll)
+        .Add("rollDamping", &VehicleController::rollDamping)
+        .Add("downforce", &VehicleController::downforce)
+        .Add("autoUnflipSeconds", &VehicleController::autoUnflipSeconds)
+        .Add("drivetrain", &VehicleController::drivetrain);
+  }
+
+ private:
+  struct WheelSlot {
+    Handle<WheelCollider> wheel;
+    bool front = false;
+  };
+  void ScanWheels();
+  bool WheelsChanged();
+  void SyncEngineFlag();
+  void ApplyStability(Rigidbody& body, float dt);
+  void UpdateAutoUnflip(float dt);
+
+  Drivetrain drive_;
+  std::vector<WheelSlot> wheels_;
+  int scanCountdown_ = 0;
+  bool reportedRunning_ = false;
+  float steerAngle_ = 0;
+  float forwardSpeed_ = 0;
+  float flippedTime_ = 0;
+};
+
+}  // namespace wr

@@ -1,0 +1,229 @@
+#include <cmath>
+
+#include "FpcFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiBuild.h"
+#include "packages/fpc/TouchControls.h"
+#include "packages/fpc/demo/FpcTestTrack.h"
+
+namespace wr {
+namespace {
+
+using fpc_test::FpcScene;
+
+GameObject* StaticBox(Scene& s, const char* name, Vec3 center, Vec3 size) {
+  GameObject* o = s.CreateObject(name);
+  o->transform().SetPosition(center);
+  o->AddComponent<BoxCollider>()->SetSize(size);
+  return o;
+}
+
+// Flat ground, the player at the origin facing +Z, the touch controls.
+void FlatYard(Scene& s) {
+  StaticBox(s, "Ground", {0, -0.5f, 0}, {200, 1, 200});
+  BuildPlayer(s, Vec3(0));
+  BuildPlayerControls(&ui_build::CreateCanvas(s, "Canvas")->gameObject());
+}
+
+// Screen pixels of the stick's centre and of its top edge (full forward).
+constexpr Vec2 kStickCentre{300, 800};
+constexpr Vec2 kStickFull{300, 650};
+constexpr Vec2 kRunField{300, 480};
+
+class Movement : public FpcScene {
+ protected:
+  // Full forward on the on-screen stick for `frames` frames; metres gained along +Z.
+  float HoldStick(int frames, Vec2 to = kStickFull) {
+    float z0 = Feet().z;
+    Frame([&] { input->OnTouch(1, TouchPhase::Began, kStickCentre); });
+    Frame([&] { input->OnTouch(1, TouchPhase::Moved, to); });
+    Frames(frames - 1);
+    float gained = Feet().z - z0;
+    Frame([&] { input->OnTouch(1, TouchPhase::Ended, to); });
+    return gained;
+  }
+  float HoldKey(Key key, int frames) {
+    float z0 = Feet().z;
+    Frame([&] { input->OnKey(key, true); });
+    Frames(frames - 1);
+    float gained = Feet().z - z0;
+    Frame([&] { input->OnKey(key, false); });
+    return gained;
+  }
+};
+
+TEST_F(Movement, FullStickForOneSecondWalksForwardOnTheGround) {
+  Load(FlatYard);
+  auto sticks = MovementJoystick::All();
+  ASSERT_EQ(sticks.size(), 1u);
+  float gained = HoldStick(50);
+  EXPECT_GE(gained, 1.2f);
+  EXPECT_LE(gained, fpc->walkSpeed * 1.05f);  // walking, not running
+  EXPECT_NEAR(Feet().x, 0.0f, 0.05f);
+  EXPECT_NEAR(Feet().y, 0.0f, 0.02f);  // stays on the ground, no sinking
+  EXPECT_TRUE(fpc->Grounded());
+  // Released: the stick recentres and the player comes to rest.
+  EXPECT_EQ(sticks[0]->Vertical(), 0.0f);
+  Frames(15);
+  float z = Feet().z;
+  Frames(10);
+  EXPECT_NEAR(Feet().z, z, 1e-3f);
+}
+
+TEST_F(Movement, KeysWalkTheWayThePlayerFaces) {
+  Load(FlatYard);
+  Place(Vec3(0), 90);  // facing +X
+  Frame([&] { input->OnKey(Key::W, true); });
+  Frames(49);
+  Frame([&] { input->OnKey(Key::W, false); });
+  EXPECT_GE(Feet().x, 1.2f);
+  EXPECT_NEAR(Feet().z, 0.0f, 0.05f);
+}
+
+TEST_F(Movement, RunFieldFlagMakesThePlayerFaster) {
+  Load(FlatYard);
+  float walked = HoldKey(Key::W, 50);
+  EXPECT_FALSE(fpc->isRunning);
+  Frames(20);
+  FirstPersonController::inRunField = true;
+  float ran = HoldKey(Key::W, 50);
+  EXPECT_GT(ran, walked * 1.5f);
+  FirstPersonController::inRunField = false;
+}
+
+TEST_F(Movement, StickFingerSlidIntoTheRunFieldSprintsUntilLifted) {
+  Load(FlatYard);
+  Frame([&] { input->OnTouch(1, TouchPhase::Began, kStickCentre); });
+  Frame([&] { input->OnTouch(1, TouchPhase::Moved, kStickFull); });
+  Frames(2);
+  EXPECT_FALSE(FirstPersonController::inRunField);
+  Frame([&] { input->OnTouch(1, TouchPhase::Moved, kRunField); });
+  Frames(2);
+  EXPECT_TRUE(FirstPersonController::inRunField);
+  EXPECT_TRUE(fpc->isRunning);
+  Frame([&] { input->OnTouch(1, TouchPhase::Ended, kRunField); });
+  Frames(2);
+  EXPECT_FALSE(FirstPersonController::inRunField);
+}
+
+TEST_F(Movement, JumpLeavesTheGroundAndLandsAgain) {
+  Load(FlatYard);
+  Frame([&] { input->OnKey(Key::Space, true); });
+  Frame([&] { input->OnKey(Key::Space, false); });
+  float peak = 0;
+  int landed = FramesUntil([&] {
+    peak = std::max(peak, Feet().y);
+    return Feet().y < 1e-3f && fpc->Grounded();
+  }, 100);
+  EXPECT_GT(landed, 10);
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_NEAR(Feet().y, 0.0f, 1e-3f);
+}
+
+TEST_F(Movement, DisabledControllerHoldsStillAndResumesFromATeleport) {
+  Load(FlatYard);
+  // Airborne when switched off: it must hang there, not fall or slide.
+  Frame([&] { input->OnKey(Key::Space, true); });
+  Frame([&] { input->OnKey(Key::Space, false); });
+  Frames(3);
+  fpc->SetEnabled(false);
+  Vec3 held = Feet();
+  Frames(30, [&] { input->OnKey(Key::W, true); });
+  EXPECT_EQ(Feet(), held);
+
+  player->transform().SetPosition(Vec3(20, 2, -5));
+  Frames(5);
+  EXPECT_EQ(Feet(), Vec3(20, 2, -5));
+  fpc->SetEnabled(true);
+  // Carries on from the new place: falls to the ground there and walks on.
+  ASSERT_GT(FramesUntil([&] { return fpc->Grounded(); }, 100), 0);
+  EXPECT_NEAR(Feet().y, 0.0f, 5e-3f);  // long rays against Bullet boxes are good to a few mm
+  float x = Feet().x;
+  EXPECT_NEAR(x, 20.0f, 0.01f);
+  Frames(25);  // W still held
+  EXPECT_LT(Feet().z, -5.0f + 3.0f);
+  EXPECT_GT(Feet().z, -5.0f + 0.5f);
+}
+
+TEST_F(Movement, CrouchShrinksTheCapsuleAndRecoversOnlyWithRoomOverhead) {
+  Load([](Scene& s) {
+    FlatYard(s);
+    // A 1.4 m high slab starting 3 m ahead.
+    StaticBox(s, "Slab", {0, 1.4f + 0.25f, 6}, {4, 0.5f, 6});
+  });
+  auto* capsule = player->GetComponent<CapsuleCollider>();
+  GameObject* cam = fpc->CameraObject();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(crouch->CurrentHeight(), crouch->standingHeight);
+  float standingEye = cam->transform().Position().y;
+
+  Frame([&] { input->OnKey(Key::C, true); });
+  Frame([&] { input->OnKey(Key::C, false); });
+  EXPECT_TRUE(crouch->crouching);
+  ASSERT_GT(FramesUntil([&] { return crouch->CurrentHeight() <= crouch->crouchHeight + 1e-4f; }, 60), 3);
+  EXPECT_FLOAT_EQ(capsule->Height(), crouch->CurrentHeight());
+  EXPECT_LT(cam->transform().Position().y, standingEye - 0.6f);
+
+  // Duck under the slab, then ask to stand: the ceiling keeps us down.
+  Frames(150, [&] { input->OnKey(Key::W, true); });
+  Frame([&] { input->OnKey(Key::W, false); });
+  ASSERT_GT(Feet().z, 3.5f);
+  Frame([&] { input->OnKey(Key::C, true); });
+  Frame([&] { input->OnKey(Key::C, false); });
+  EXPECT_FALSE(crouch->crouching);
+  Frames(30);
+  EXPECT_LT(crouch->CurrentHeight(), 1.4f);
+
+  // Out in the open it stands back up to full height.
+  Place(Vec3(0, 0, -3), 0);
+  ASSERT_GT(FramesUntil([&] { return crouch->CurrentHeight() >= crouch->standingHeight - 1e-4f; }, 60), 0);
+  EXPECT_NEAR(cam->transform().Position().y, standingEye, 0.02f);
+}
+
+// Courses on the demo track: from a start pose, hold forward until the
+// player reaches the goal within the frame budget.
+struct Course {
+  const char* name;
+  Vec3 start;
+  float yaw;
+  int budget;
+  std::function<bool(Vec3)> reached;
+};
+
+class Track : public FpcScene {};
+
+TEST_F(Track, StepsRampAndLadderAreClimbedAndWallsBlock) {
+  Load(BuildFpcTestTrack);
+  const Course courses[] = {
+      {"steps", {0, 0, 4}, 0, 150, [](Vec3 p) { return p.z > 9 && std::abs(p.y - 1.0f) < 0.02f; }},
+      {"ramp", {-6, 0, 2}, 0, 300, [](Vec3 p) { return p.z > 13 && std::abs(p.y - 2.1f) < 0.05f; }},
+      {"ladder", {6, 0, 6}, 0, 400, [](Vec3 p) { return p.z > 8.3f && std::abs(p.y - 3.0f) < 0.05f; }},
+  };
+  for (const Course& c : courses) {
+    SCOPED_TRACE(c.name);
+    Place(c.start, c.yaw);
+    input->OnKey(Key::W, true);
+    int frames = FramesUntil([&] { return c.reached(Feet()); }, c.budget);
+    input->OnKey(Key::W, false);
+    EXPECT_GT(frames, 0) << "ended at " << Feet().x << ", " << Feet().y << ", " << Feet().z;
+    Frames(5);
+  }
+}
+
+TEST_F(Track, WallStopsThePlayerAtItsFaceAndSlidesAlongIt) {
+  Load(BuildFpcTestTrack);
+  // Walk at the wall's +X face (x = 8) at 30 degrees off its normal: the
+  // player stops at the face and keeps the along-wall part of the motion.
+  Place(Vec3(9, 0, 8.5f), -60);
+  input->OnKey(Key::W, true);
+  Frames(40);
+  input->OnKey(Key::W, false);
+  EXPECT_GE(Feet().x, 8.0f + fpc->Radius() - 0.01f);
+  EXPECT_LT(Feet().x, 8.0f + fpc->Radius() + 0.05f);
+  EXPECT_NEAR(Feet().y, 0.0f, 0.02f);
+  EXPECT_GT(Feet().z, 9.5f);
+}
+
+}  // namespace
+}  // namespace wr

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/scene/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/text/FontLibrary.h"
+#include "packages/gauges/Dials.h"
+#include "packages/gauges/RollingCounter.h"
+
+namespace wr {
+namespace {
+
+struct DigitsCase {
+  float raw;  // hectometres
+  bool leadingZeros;
+  const char* shown;
+};
+
+TEST(RollingCounterDigits, HectometresShowAsKilometresWithOneDecimal) {
+  const DigitsCase cases[] = {
+      {1234.5f, false, "123.4"},  {1234.5f, true, "000123.4"}, {0, false, "0.0"},
+      {9, false, "0.9"},          {10, false, "1.0"},          {1235, false, "123.5"},
+      {8765432, false, "876543.2"},
+      {10000005, false, "0.5"},  // past 999999.9 km the wheels wrap
+      {-40, false, "0.0"},
+  };
+  for (const DigitsCase& c : cases) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(RollingCounter::FormatDigits(c.raw * 0.1, 6, 1, c.leadingZeros), c.shown);
+  }
+}
+
+TEST(RollingCounterDigits, WheelsTurnWithTheirNeighbourOnlyFromNineToZero) {
+  // 129.95 km: the last two wheels (9, 9) and the 2 are half way round, the 1 waits.
+  auto w = RollingCounter::ComputeWheels(129.95, 6, 1);
+  ASSERT_EQ(w.size(), 7u);
+  const int digits[] = {0, 0, 0, 1, 2, 9, 9};
+  const float rolls[] = {0, 0, 0, 0, 0.5f, 0.5f, 0.5f};
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(w[i].digit, digits[i]);
+    EXPECT_EQ(w[i].next, (digits[i] + 1) % 10);
+    EXPECT_NEAR(w[i].roll, rolls[i], 1e-3f);
+  }
+  // Settled on a whole step nothing turns.
+  for (const DigitWheel& d : RollingCounter::ComputeWheels(123.4, 6, 1)) EXPECT_EQ(d.roll, 0.0f);
+}
+
+class GaugeScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGaugesPackage();
+    auto fonts = std::make_shared<FontLibrary>();
+    fonts->LoadDefaults(WR_ASSET_DIR);
+    engine.AddSystem(std::make_unique<UiSystem>(fonts))->SetScreenSize(1920, 1080);
+    engine.Scenes().RegisterScene("Test", [this](Scene& s) {
+      GameObject& root = ui_build::CreateCanvas(s, "Canvas")->gameObject();
+      counter = gauges_build::CreateRollingCounter(root, "odometr");
+      fuel = gauges_build::CreateFuelGauge(root, "Fuel");
+      speed = gauges_build::CreateSpeedometer(root, "Speed");
+    });
+    ASSERT_TRUE(engine.Scenes().LoadSceneImmediate("Test"));
+    engine.RunFrame(1 / 60.0f);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(1 / 60.0f);
+  }
+  // What the wheel labels read, blanks skipped.
+  std::string ShownOnWheels() const {
+    std::string s;
+    for (auto& child : counter->Owner()->FindChild("Wheels")->Children()) {
+      if (child->Name() == "Point") s += '.';
+      else if (GameObject* d = child->FindChild("Digit")) s += d->GetComponent<Text>()->GetText();
+    }
+    return s;
+  }
+  Engine engine;
+  RollingCounter* counter = nullptr;
+  FuelGauge* fuel = nullptr;
+  Speedometer* speed = nullptr;
+};
+
+TEST_F(GaugeScene, CounterShowsTheRawValueOnItsWheelsAndRollsSmallSteps) {
+  counter->SetRaw(1234.5f);
+  Frames(1);  // a big jump (a loaded save) shows at once
+  EXPECT_EQ(counter->DisplayText(), "123.4");
+  EXPECT_EQ(ShownOnWheels(), "123.4");
+  EXPECT_FLOAT_EQ(counter->Raw(), 1234.5f);
+
+  // Driving 100 m rolls the last wheel over instead of jumping.
+  counter->SetRaw(1235.5f);
+  Frames(1);
+  double mid = counter->DisplayedValue();
+  EXPECT_GT(mid, 123.45);
+  EXPECT_LT(mid, 123.55);
+  float roll = counter->Wheels().back().roll;
+  EXPECT_GT(roll, 0.0f);
+  Frames(120);
+  EXPECT_NEAR(counter->DisplayedValue(), 123.55, 1e-4);
+  EXPECT_EQ(ShownOnWheels(), "123.5");
+}
+
+struct FuelCase {
+  float level;
+  bool low;
+  float fillRight;
+};
+
+TEST_F(GaugeScene, FuelGaugeFillsToTheLevelAndLightsTheLampWhenLow) {
+  const FuelCase cases[] = {{1.0f, false, 1.0f}, {0.5f, false, 0.5f}, {0.15f, false, 0.15f},
+                            {0.1f, true, 0.1f},  {-0.2f, true, 0.0f}, {1.7f, false, 1.0f}};
+  RectTransform* fill = fuel->fill.Get();
+  ASSERT_NE(fill, nullptr);
+  for (const FuelCase& c : cases) {
+    SCOPED_TRACE(c.level);
+    fuel->SetValue(c.level);
+    Frames(1);
+    EXPECT_EQ(fuel->LowFuel(), c.low);
+    EXPECT_EQ(fuel->LampLit(), c.low);  // lit at the start of the blink cycle
+    EXPECT_NEAR(fill->AnchorMax().x, c.fillRight, 1e-5f);
+  }
+  // Low fuel blinks: within a cycle the lamp is off for a while.
+  fuel->SetValue(0.05f);
+  bool sawOff = false;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    sawOff |= !fuel->LampLit();
+  }
+  EXPECT_TRUE(sawOff);
+}
+
+TEST_F(GaugeScene, SpeedometerNeedleSweepsTheScaleAndStopsAtItsEnds) {
+  struct { float kmh; float angle; const char* text; } cases[] = {
+      {0, 135, "0"}, {90, 0, "90"}, {180, -135, "180"}, {400, -135, "400"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.kmh);
+    speed->SetValue(c.kmh);
+    Frames(90);
+    EXPECT_NEAR(speed->NeedleAngle(), c.angle, 0.5f);
+    EXPECT_EQ(speed->readout->GetText(), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace wr

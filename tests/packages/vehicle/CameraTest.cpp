@@ -1,0 +1,89 @@
+#include "VehicleFixture.h"
+#include "engine/render/components/Camera.h"
+#include "packages/vehicle/VehicleCamera.h"
+
+namespace wr::test {
+namespace {
+
+class ChaseCamera : public VehicleScene {
+ protected:
+  void LoadWithCamera(const std::function<void(Scene&)>& extra = {}) {
+    Load([&](Scene& s) {
+      vcam = BuildVehicleCameraRig(s);
+      if (extra) extra(s);
+    });
+    vcam->SetTarget(vc);
+    Steps(1);
+  }
+  Vec3 CamPos() const { return vcam->transform().Position(); }
+  VehicleCamera* vcam = nullptr;
+};
+
+TEST_F(ChaseCamera, FollowsFromBehindAndLooksAtTheCar) {
+  LoadWithCamera();
+  Vec3 local = car->transform().InverseTransformPoint(CamPos());
+  EXPECT_LT(local.z, -4.0f) << "behind";
+  EXPECT_GT(local.y, 1.0f) << "above";
+  Vec3 toCar = glm::normalize(car->transform().Position() - CamPos());
+  EXPECT_GT(glm::dot(vcam->transform().Forward(), toCar), 0.95f);
+
+  // Drive away: the camera trails, then catches up to its place behind.
+  Drive();
+  Pedal(1);
+  Steps(150);
+  vc->canControl = false;  // the handbrake stops it
+  Steps(250);
+  local = car->transform().InverseTransformPoint(CamPos());
+  EXPECT_NEAR(local.z, -vcam->distance, 1.0f);
+}
+
+TEST_F(ChaseCamera, ModeToggleSitsAtTheHoodCameraAndBack) {
+  LoadWithCamera();
+  vcam->ToggleMode();
+  EXPECT_EQ(vcam->mode, VehicleCamera::kFirstPerson);
+  Steps(1);
+  Vec3 hood = car->Find("DriverHoodCamera")->transform().Position();
+  EXPECT_LT(glm::length(CamPos() - hood), 0.01f);
+  EXPECT_GT(glm::dot(vcam->transform().Forward(), car->transform().Forward()), 0.98f);
+  vcam->ToggleMode();
+  Steps(1);
+  EXPECT_EQ(vcam->mode, VehicleCamera::kThirdPerson);
+  EXPECT_LT(car->transform().InverseTransformPoint(CamPos()).z, -4.0f);
+}
+
+TEST_F(ChaseCamera, AWallBehindTheCarPullsTheCameraIn) {
+  LoadWithCamera([](Scene& s) {
+    GameObject* wall = s.CreateObject("Wall");
+    wall->transform().SetPosition({0, 2, -3.5f});
+    wall->AddComponent<BoxCollider>()->SetSize({20, 4, 0.5f});
+  });
+  Steps(2);
+  EXPECT_GT(CamPos().z, -3.25f) << "stays on the car's side of the wall";
+  EXPECT_LT(CamPos().z, 0.0f);
+}
+
+TEST_F(ChaseCamera, RenderingFlagDrivesTheChildCameraAndRemoveTargetDetaches) {
+  LoadWithCamera();
+  Camera* cam = vcam->GetCamera();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->Owner()->Name(), "Camera");
+  vcam->rendering = false;
+  Steps(1);
+  EXPECT_FALSE(cam->Enabled());
+  vcam->rendering = true;
+  Steps(1);
+  EXPECT_TRUE(cam->Enabled());
+
+  vcam->gameObject().SetParent(car, true);
+  vcam->RemoveTarget();
+  EXPECT_EQ(vcam->gameObject().Parent(), nullptr);
+  EXPECT_EQ(vcam->Target(), nullptr);
+  Vec3 before = CamPos();
+  Drive();
+  Pedal(1);
+  Steps(100);
+  EXPECT_LT(glm::length(CamPos() - before), 1e-4f) << "follows nothing once the target is removed";
+}
+
+}  // namespace
+}  // namespace wr::test

@@ -1,0 +1,246 @@
+#include <cmath>
+
+#include "VehicleFixture.h"
+#include "engine/scene/TypeInfo.h"
+
+namespace wr::test {
+namespace {
+
+using Driving = VehicleScene;
+
+TEST_F(Driving, AcceleratesPastThirtyWithinTenSecondsThenBrakesToAStop) {
+  Load();
+  Drive();
+  Pedal(1);
+  int steps = StepUntil([&] { return vc->speed > 30; }, 500);
+  ASSERT_GT(steps, 0) << "only " << vc->speed << " km/h after 10 s";
+  EXPECT_GT(Pos().z, 5.0f) << "drove forward";
+  EXPECT_NEAR(Pos().x, 0.0f, 1.0f) << "straight";
+  EXPECT_GT(vc->engineRpm, vc->drivetrain.idleRpm);
+  EXPECT_GE(vc->Gear(), 1);
+
+  Pedal(-1);
+  int stop = StepUntil([&] { return std::fabs(Forward()) < 0.3f; }, 250);
+  ASSERT_GT(stop, 0) << "still " << vc->speed << " km/h after 5 s of braking";
+  EXPECT_GE(vc->Gear(), 1) << "braking from speed does not throw it into reverse";
+}
+
+TEST_F(Driving, NoDriveWithoutTorqueEngineDriverOrWheelRadius) {
+  struct Case {
+    const char* name;
+    float torque;
+    bool start;
+    bool control;
+    float wheelRadius;
+    GameObject* car = nullptr;
+  };
+  Case cases[] = {
+      {"no engine fitted", 0, true, true, 0.36f},
+      {"engine off", 220, false, true, 0.36f},
+      {"nobody at the wheel", 220, true, false, 0.36f},
+      {"wheels without radius", 220, true, true, 0.01f},
+  };
+  // Side by side on one track, all fed the same full throttle.
+  Load([&](Scene& s) {
+    float x = 10;
+    for (Case& c : cases) {
+      c.car = BuildDemoCar(s, c.name, {x, 0.6f, 0});
+      x += 10;
+      auto* v = c.car->GetComponent<VehicleController>();
+      v->maxEngineTorque = c.torque;
+      for (WheelCollider* w : v->Wheels()) w->radius = c.wheelRadius;
+    }
+  });
+  Steps(50);
+  std::vector<Vec3> starts;
+  for (Case& c : cases) {
+    auto* v = c.car->GetComponent<VehicleController>();
+    v->canControl = c.control;
+    if (c.start) v->StartEngine();
+    EXPECT_EQ(v->engineRunning, c.start && c.torque > 0) << c.name;
+    starts.push_back(c.car->transform().Position());
+  }
+  Pedal(1);
+  Steps(250);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Vec3 p = c.car->transform().Position();
+    EXPECT_LT(glm::length(p - starts[i]), 0.15f);
+    if (c.wheelRadius < 0.05f) {
+      // Resting on the shell: its bottom, 0.11 m above the origin, is on the ground.
+      EXPECT_NEAR(p.y, -0.11f, 0.03f);
+      for (WheelCollider* w : c.car->GetComponent<VehicleController>()->Wheels()) EXPECT_FALSE(w->IsGrounded());
+    }
+  }
+  // The same throttle does move a complete car.
+  Drive();
+  Steps(100);
+  EXPECT_GT(Pos().z, 2.0f);
+}
+
+TEST_F(Driving, HoldingBrakeAtAStandstillReversesAndGasReturnsToFirst) {
+  Load();
+  Drive();
+  Pedal(-1);
+  Steps(200);
+  EXPECT_EQ(vc->Gear(), -1);
+  EXPECT_LT(Pos().z, -1.0f) << "rolled backwards";
+  EXPECT_LT(Forward(), -0.5f);
+
+  // Gas while rolling back brakes first, then drives forward in first gear.
+  Pedal(1);
+  int turned = StepUntil([&] { return Forward() > 0.5f; }, 300);
+  ASSERT_GT(turned, 0);
+  EXPECT_EQ(vc->Gear(), 1);
+}
+
+TEST_F(Driving, FuelBurnsWithThrottleAndAnEmptyTankStopsTheEngine) {
+  Load();
+  int stops = 0;
+  vc->engineStopped.Add([&] { ++stops; });
+  vc->fuelConsumption = 360;  // 0.1 L/s at full throttle, so the test runs in seconds
+  vc->fuelTank = 10;
+  Drive();
+  Steps(100);
+  float idleBurn = 10 - vc->fuelTank;
+  EXPECT_GT(idleBurn, 0.0f) << "idle burns a little";
+  float before = vc->fuelTank;
+  Pedal(1);
+  Steps(100);
+  float fullBurn = before - vc->fuelTank;
+  EXPECT_GT(fullBurn, 3 * idleBurn) << "throttle burns more than idling";
+  EXPECT_NEAR(fullBurn, 0.2f, 0.03f) << "consumption is litres per hour at full throttle";
+
+  vc->fuelTank = 0.05f;
+  int died = StepUntil([&] { return !vc->engineRunning; }, 200);
+  ASSERT_GT(died, 0);
+  EXPECT_EQ(vc->fuelTank, 0.0f);
+  EXPECT_EQ(stops, 1);
+  vc->StartEngine();
+  EXPECT_FALSE(vc->engineRunning) << "no start on an empty tank";
+  Steps(100);
+  EXPECT_LT(vc->engineRpm, 50.0f) << "the engine winds down";
+}
+
+TEST_F(Driving, SteeringTurnsTheCarAndTheLockShrinksWithSpeed) {
+  Load();
+  Drive();
+  Pedal(1);
+  Steer(1);
+  Steps(50);
+  WheelCollider* front = car->Find("WheelFL")->GetComponent<WheelCollider>();
+  float slowLock = front->steerAngle;
+  EXPECT_GT(slowLock, 20.0f);
+  // Positive steering turns right (+X); at full lock the car circles, so look early.
+  int turned = StepUntil([&] { return car->transform().Forward().x > 0.5f; }, 100);
+  ASSERT_GT(turned, 0);
+  EXPECT_GT(Pos().x, 0.5f);
+
+  // Straighten up, build speed, then check the lock and that a hard turn does not roll the car.
+  Steer(0);
+  StepUntil([&] { return vc->speed > 70; }, 1000);
+  ASSERT_GT(vc->speed, 70.0f);
+  Steer(1);
+  Steps(10);
+  EXPECT_LT(front->steerAngle, slowLock * 0.6f);
+  float lowestUp = 1;
+  for (int i = 0; i < 200; ++i) {
+    Steps(1);
+    lowestUp = std::min(lowestUp, car->transform().Up().y);
+  }
+  EXPECT_GT(lowestUp, 0.8f) << "stays on its wheels through a full-lock turn at speed";
+}
+
+TEST_F(Driving, WheelsAreFoundWhenAddedOrRemovedAndOnlyDrivenAxlesPull) {
+  Load();
+  ASSERT_EQ(vc->Wheels().size(), 4u);
+  GameObject::Destroy(car->Find("WheelRL"));
+  Steps(1);
+  EXPECT_EQ(vc->Wheels().size(), 3u);
+
+  GameObject* spare = car->CreateChild("Spare");
+  spare->transform().SetLocalPosition({-0.82f, 0.05f, -1.3f});
+  spare->AddComponent<WheelCollider>()->radius = 0.36f;
+  // A wheel on a separate body below the car (a towed trailer) is not ours.
+  GameObject* trailer = car->CreateChild("Trailer");
+  trailer->AddComponent<Rigidbody>();
+  trailer->CreateChild("TrailerWheel")->AddComponent<WheelCollider>();
+  EXPECT_EQ(vc->Wheels().size(), 4u);
+  GameObject::Destroy(trailer);
+  Steps(60);
+
+  Drive();
+  Pedal(1);
+  Steps(100);
+  for (WheelCollider* w : vc->Wheels()) {
+    bool rear = w->Owner()->transform().LocalPosition().z < 0;
+    if (rear) EXPECT_GT(w->motorTorque, 0.0f) << w->Owner()->Name();
+    else EXPECT_EQ(w->motorTorque, 0.0f) << w->Owner()->Name();
+  }
+  vc->driveFront = true;
+  vc->driveRear = false;
+  Steps(2);
+  EXPECT_GT(car->Find("WheelFL")->GetComponent<WheelCollider>()->motorTorque, 0.0f);
+  EXPECT_EQ(car->Find("WheelRR")->GetComponent<WheelCollider>()->motorTorque, 0.0f);
+}
+
+TEST_F(Driving, UnflipPutsACarOnItsRoofBackOnItsWheels) {
+  Load();
+  body->SetPose({0, 1.5f, 0}, AngleAxis(180, Vec3(0, 0, 1)) * AngleAxis(30, Vec3(0, 1, 0)));
+  Steps(100);
+  ASSERT_TRUE(vc->IsFlipped());
+  Vec3 heading = car->transform().Forward();
+  vc->Unflip();
+  Steps(100);
+  EXPECT_FALSE(vc->IsFlipped());
+  EXPECT_GT(car->transform().Up().y, 0.98f);
+  Vec3 after = car->transform().Forward();
+  EXPECT_GT(heading.x * after.x + heading.z * after.z, 0.9f) << "keeps its heading";
+  for (WheelCollider* w : vc->Wheels()) EXPECT_TRUE(w->IsGrounded());
+
+  // Driven and stuck on the roof: it rights itself after a while.
+  body->SetPose({0, 1.5f, 0}, AngleAxis(180, Vec3(0, 0, 1)));
+  vc->canControl = true;
+  vc->autoUnflipSeconds = 2;
+  int righted = StepUntil([&] { return !vc->IsFlipped(); }, 200);
+  EXPECT_GT(righted, 90) << "not before the delay";
+}
+
+TEST_F(Driving, FieldTableReachesTheController) {
+  Load();
+  const TypeInfo* type = TypeRegistry::Get().Find("VehicleController");
+  ASSERT_NE(type, nullptr);
+  struct Write {
+    const char* field;
+    Json value;
+  };
+  const Write writes[] = {{"canControl", true}, {"fuelTank", 12.5}, {"fuelCapacity", 60.0},
+                          {"maxEngineTorque", 300.0}, {"fuelConsumption", 20.0}};
+  void* raw = type->cast(vc);
+  for (const Write& w : writes) {
+    const FieldInfo* f = type->FindField(w.field);
+    ASSERT_NE(f, nullptr) << w.field;
+    ASSERT_TRUE(f->set(raw, w.value)) << w.field;
+    EXPECT_EQ(f->get(raw), w.value) << w.field;
+  }
+  EXPECT_TRUE(vc->canControl);
+  EXPECT_EQ(vc->maxEngineTorque, 300.0f);
+  vc->StartEngine();
+  Pedal(1);
+  Steps(100);
+  for (const char* name : {"engineRunning", "engineRpm", "speed"}) ASSERT_NE(type->FindField(name), nullptr) << name;
+  EXPECT_EQ(type->FindField("engineRunning")->get(raw), Json(true));
+  EXPECT_GT(type->FindField("speed")->get(raw).get<float>(), 5.0f);
+  EXPECT_GT(type->FindField("engineRpm")->get(raw).get<float>(), 1000.0f);
+
+  // Writing the running flag directly (as a save game does) is reported like the key.
+  int stopped = 0;
+  vc->engineStopped.Add([&] { ++stopped; });
+  ASSERT_TRUE(type->FindField("engineRunning")->set(raw, false));
+  Steps(1);
+  EXPECT_EQ(stopped, 1);
+}
+
+}  // namespace
+}  // namespace wr::test

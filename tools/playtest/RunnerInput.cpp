@@ -1,0 +1,260 @@
+// The playtest runner's hands: touches through Input (the UI event system
+// reads them like a finger's), virtual keys, axes and the view.
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/render/components/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Screen.h"
+#include "tools/playtest/ScriptRunner.h"
+#ifdef WR_PLAYTEST_UI
+#include "engine/ui/UiSystem.h"
+#endif
+
+namespace wr::playtest {
+namespace {
+
+constexpr Vec2 kReference{1920, 1080};
+
+bool Numbers(const ScriptLine& line, size_t from, size_t count, double* out, std::string& error) {
+  for (size_t i = 0; i < count; ++i)
+    if (!ParseNumber(line.Arg(from + i), out[i])) {
+      error = "'" + line.Arg(from + i).text + "' is not a number";
+      return false;
+    }
+  return true;
+}
+
+float SignedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+}  // namespace
+
+Vec2 ScriptRunner::CanvasToPixels(Vec2 canvas) {
+  // Canvas units: the 1920 x 1080 reference stretched over the screen, origin
+  // bottom-left like the canvas; touches are pixels from the top-left.
+  Screen* s = Eng()->Service<Screen>();
+  Vec2 size = s ? Vec2(s->width, s->height) : kReference;
+  return {canvas.x * size.x / kReference.x, size.y - canvas.y * size.y / kReference.y};
+}
+
+bool ScriptRunner::WidgetCentre(GameObject* widget, Vec2& pixels, std::string& error) {
+#ifdef WR_PLAYTEST_UI
+  UiSystem* ui = UiSystem::Find();
+  if (!ui) {
+    error = "the game has no UI system";
+    return false;
+  }
+  if (!widget->ActiveInHierarchy()) {
+    error = "'" + widget->Path() + "' is inactive";
+    return false;
+  }
+  ui->UpdateIfNeeded();
+  const UiHitEntry* entry = nullptr;
+  for (const UiHitEntry& e : ui->HitEntries()) {
+    GameObject* o = e.object.Get();
+    if (o == widget) {
+      entry = &e;
+      break;
+    }
+    if (!entry && o && o->IsChildOf(widget)) entry = &e;
+  }
+  if (!entry) {
+    error = "'" + widget->Path() + "' draws nothing on screen";
+    return false;
+  }
+  pixels = (entry->corners[0] + entry->corners[1] + entry->corners[2] + entry->corners[3]) * 0.25f;
+  GameObject* hit = ui->Raycast(pixels);
+  if (!hit) {
+    error = "nothing takes a tap at the centre of '" + widget->Path() + "'";
+    return false;
+  }
+  if (!hit->IsChildOf(widget)) {
+    error = "'" + hit->Path() + "' would receive a tap at the centre of '" + widget->Path() + "'";
+    return false;
+  }
+  return true;
+#else
+  (void)widget;
+  (void)pixels;
+  error = "this build has no UI module";
+  return false;
+#endif
+}
+
+Outcome ScriptRunner::Tap(const ScriptLine& line) {
+  double v[2];
+  std::string error;
+  if (!Numbers(line, 0, 2, v, error)) return Outcome::Fail(error);
+  Vec2 p = CanvasToPixels({v[0], v[1]});
+  int64_t finger = NextFinger();
+  app_->GetInput().OnTouch(finger, TouchPhase::Began, p);
+  if (!Step()) return Outcome::Fail("the game is not running");
+  app_->GetInput().OnTouch(finger, TouchPhase::Ended, p);
+  return StepFrames(1);
+}
+
+Outcome ScriptRunner::Drag(const ScriptLine& line) {
+  double v[5];
+  std::string error;
+  if (!Numbers(line, 0, 5, v, error)) return Outcome::Fail(error);
+  Vec2 from = CanvasToPixels({v[0], v[1]}), to = CanvasToPixels({v[2], v[3]});
+  int frames = std::max(1, FramesFor(static_cast<float>(v[4])));
+  int64_t finger = NextFinger();
+  Input& in = app_->GetInput();
+  in.OnTouch(finger, TouchPhase::Began, from);
+  if (!Step()) return Outcome::Fail("the game is not running");
+  for (int i = 1; i <= frames; ++i) {
+    in.OnTouch(finger, TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / frames));
+    if (!Step()) return Outcome::Fail("the game is not running");
+  }
+  in.OnTouch(finger, TouchPhase::Ended, to);
+  return StepFrames(1);
+}
+
+Outcome ScriptRunner::Click(const ScriptLine& line) {
+  std::string error;
+  GameObject* w = Resolve(line.Arg(0).text, error);
+  Vec2 p;
+  if (!w || !WidgetCentre(w, p, error)) return Outcome::Fail(error);
+  int64_t finger = NextFinger();
+  app_->GetInput().OnTouch(finger, TouchPhase::Began, p);
+  if (!Step()) return Outcome::Fail("the game is not running");
+  app_->GetInput().OnTouch(finger, TouchPhase::Ended, p);
+  return StepFrames(1);
+}
+
+Outcome ScriptRunner::Hold(const ScriptLine& line) {
+  std::string error;
+  double s = 0;
+  if (!ParseNumber(line.Arg(1), s) || s < 0) return Outcome::Fail("'" + line.Arg(1).text + "' is not a duration");
+  GameObject* w = Resolve(line.Arg(0).text, error);
+  Vec2 p;
+  if (!w || !WidgetCentre(w, p, error)) return Outcome::Fail(error);
+  int64_t finger = NextFinger();
+  app_->GetInput().OnTouch(finger, TouchPhase::Began, p);
+  // The finger stays down (stationary) for the whole hold.
+  if (Outcome o = StepFrames(std::max(1, FramesFor(static_cast<float>(s)))); o.kind == Outcome::Failed) return o;
+  app_->GetInput().OnTouch(finger, TouchPhase::Ended, p);
+  return StepFrames(1);
+}
+
+Outcome ScriptRunner::Key(const ScriptLine& line) {
+  Input& in = app_->GetInput();
+  const std::string& name = line.Arg(0).text;
+  if (line.ArgCount() == 1) {
+    in.PressVirtualKeyOnce(name);
+    return StepFrames(1);
+  }
+  double s = 0;
+  if (!ParseNumber(line.Arg(1), s) || s < 0) return Outcome::Fail("'" + line.Arg(1).text + "' is not a duration");
+  in.SetVirtualKey(name, true, inputSource_);
+  Outcome o = StepFrames(std::max(1, FramesFor(static_cast<float>(s))));
+  in.SetVirtualKey(name, false, inputSource_);
+  return o.kind == Outcome::Failed ? o : StepFrames(1);
+}
+
+Outcome ScriptRunner::Press(const ScriptLine& line) {
+  wr::Key key = KeyFromName(line.Arg(0).text);
+  if (key == wr::Key::None) return Outcome::Fail("'" + line.Arg(0).text + "' is not a key name");
+  double s = 0;
+  if (line.ArgCount() == 2 && (!ParseNumber(line.Arg(1), s) || s < 0))
+    return Outcome::Fail("'" + line.Arg(1).text + "' is not a duration");
+  Input& in = app_->GetInput();
+  in.OnKey(key, true);
+  Outcome o = StepFrames(std::max(1, FramesFor(static_cast<float>(s))));
+  in.OnKey(key, false);
+  return o.kind == Outcome::Failed ? o : StepFrames(1);
+}
+
+Outcome ScriptRunner::Axis(const ScriptLine& line) {
+  double v[2];
+  std::string error;
+  if (!Numbers(line, 1, 2, v, error)) return Outcome::Fail(error);
+  Input& in = app_->GetInput();
+  const std::string& name = line.Arg(0).text;
+  in.SetVirtualAxis(name, static_cast<float>(v[0]), inputSource_);
+  Outcome o = StepFrames(std::max(1, FramesFor(static_cast<float>(v[1]))));
+  in.ReleaseVirtualAxis(name, inputSource_);
+  return o.kind == Outcome::Failed ? o : StepFrames(1);
+}
+
+Outcome ScriptRunner::Drive(const ScriptLine& line) {
+  double v[3];
+  std::string error;
+  if (!Numbers(line, 0, 3, v, error)) return Outcome::Fail(error);
+  // The on-screen driving controls raise these axes: steering and throttle/brake.
+  Input& in = app_->GetInput();
+  in.SetVirtualAxis("Vertical", static_cast<float>(v[0]), inputSource_);
+  in.SetVirtualAxis("Horizontal", static_cast<float>(v[1]), inputSource_);
+  Outcome o = StepFrames(std::max(1, FramesFor(static_cast<float>(v[2]))));
+  in.ReleaseVirtualAxis("Vertical", inputSource_);
+  in.ReleaseVirtualAxis("Horizontal", inputSource_);
+  return o.kind == Outcome::Failed ? o : StepFrames(1);
+}
+
+bool ScriptRunner::TurnView(float yaw, float pitch, std::string& error) {
+  Camera* cam = Camera::Main();
+  if (!cam) {
+    error = "no camera is rendering the view";
+    return false;
+  }
+  // A first-person rig turns its body about the vertical and tilts the camera.
+  Transform& view = cam->transform();
+  Transform* body = view.Parent();
+  (body ? *body : view).Rotate({0, yaw, 0}, false);
+  Vec3 e = view.LocalEulerAngles();
+  float tilt = std::clamp(SignedAngle(e.x) - pitch, -89.0f, 89.0f);  // +pitch looks up
+  view.SetLocalEulerAngles({tilt, e.y, e.z});
+  return true;
+}
+
+Outcome ScriptRunner::Look(const ScriptLine& line) {
+  double v[2];
+  std::string error;
+  if (!Numbers(line, 0, 2, v, error) || !TurnView(static_cast<float>(v[0]), static_cast<float>(v[1]), error))
+    return Outcome::Fail(error);
+  return StepFrames(1);
+}
+
+Outcome ScriptRunner::WalkTo(const ScriptLine& line) {
+  double v[2], timeout = 30;
+  std::string error;
+  if (!Numbers(line, 0, 2, v, error)) return Outcome::Fail(error);
+  if (line.ArgCount() == 4 && (!ParseNumber(line.Arg(3), timeout) || timeout < 0)) return Outcome::Fail("bad timeout");
+  Vec2 target(v[0], v[1]);
+  Input& in = app_->GetInput();
+  float distance = 0;
+  bool arrived = RunUntil(
+      [&](std::string& d) {
+        Camera* cam = Camera::Main();
+        if (!cam) {
+          d = "no camera is rendering the view";
+          return false;
+        }
+        // The walker is the whole rig the view belongs to.
+        GameObject* walker = cam->Owner()->Root();
+        Vec3 p = walker->transform().Position();
+        Vec2 to = target - Vec2(p.x, p.z);
+        distance = glm::length(to);
+        d = "'" + walker->Name() + "' is " + std::to_string(distance) + " m away at (" + std::to_string(p.x) + ", " +
+            std::to_string(p.z) + ")";
+        if (distance < 0.5f) return true;
+        Vec3 f = cam->transform().Forward();
+        Vec2 fwd = glm::length(Vec2(f.x, f.z)) > 1e-4f ? glm::normalize(Vec2(f.x, f.z)) : Vec2(0, 1);
+        Vec2 right(fwd.y, -fwd.x);
+        Vec2 dir = to / distance;
+        // Slow down for the last metre so the stick does not overshoot.
+        float speed = std::min(1.0f, distance);
+        in.SetVirtualAxis("Horizontal", glm::dot(dir, right) * speed, inputSource_);
+        in.SetVirtualAxis("Vertical", glm::dot(dir, fwd) * speed, inputSource_);
+        return false;
+      },
+      static_cast<float>(timeout), error);
+  in.ReleaseVirtualAxis("Horizontal", inputSource_);
+  in.ReleaseVirtualAxis("Vertical", inputSource_);
+  StepFrames(1);
+  if (!arrived) return Outcome::Fail("did not arrive within " + std::to_string(timeout) + " s: " + error);
+  return Outcome::Ok();
+}
+
+}  // namespace wr::playtest
