@@ -1,0 +1,146 @@
+#include "content/scenes/Scenes.h"
+#include "content/scenes/UiKit.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiBuild.h"
+#include "engine/ui/Widgets.h"
+#include "game/hud/UI_Manager.h"
+#include "packages/fpc/FpcPackage.h"
+#include "packages/gauges/RollingCounter.h"
+#include "packages/vehicle/DrivingControls.h"
+
+namespace content {
+namespace {
+using art::icons::Glyph;
+using wr::Vec2;
+
+// A caption under a control, the way the control-caption pass names it, so
+// that pass only keeps the text up to date.
+void Caption(wr::GameObject& control, const std::string& text, bool action) {
+  Vec2 size = action ? Vec2(128, 40) : Vec2(108, 32);
+  ui::Label(control, "ControlLabel", text, action ? 32 : 24, Vec2(0.5f, 0), Vec2(0.5f, 1), Vec2(0, -3), size);
+}
+
+// Fuel bar with its icon ("Image") and percentage label for one driving panel.
+std::pair<wr::Slider*, wr::Text*> FuelGauge(wr::GameObject& panel) {
+  wr::Slider* fuel = ui::Bar(panel, "Fuel", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -28), Vec2(250, 34),
+                             wr::Color(0.84f, 0.58f, 0.18f, 0.95f));
+  wr::RectTransform* iconRect = ui::Rect(fuel->gameObject(), "Image", Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-10.3f, 2), Vec2(46));
+  auto* icon = iconRect->gameObject().AddComponent<wr::Image>();
+  icon->SetSpritePath(art::icons::Path(Glyph::FuelCan));
+  icon->SetPreserveAspect(true);
+  icon->SetRaycastTarget(false);
+  wr::Text* label = ui::Label(fuel->gameObject(), "FuelText", "0%", 30, Vec2(1, 0.5f), Vec2(0, 0.5f), Vec2(10, 0), Vec2(74, 40));
+  label->SetAlignment(wr::TextAlign::MiddleLeft);
+  return {fuel, label};
+}
+
+wr::Slider* Vital(wr::GameObject& parent, const std::string& name, Glyph glyph, float y, const wr::Color& fill) {
+  wr::RectTransform* iconRect = ui::Rect(parent, name + "Icon", Vec2(0, 1), Vec2(0, 0.5f), Vec2(0, y), Vec2(52));
+  auto* icon = iconRect->gameObject().AddComponent<wr::Image>();
+  icon->SetSpritePath(art::icons::Path(glyph));
+  icon->SetColor(fill);
+  icon->SetRaycastTarget(false);
+  return ui::Bar(parent, name, Vec2(0, 1), Vec2(0, 0.5f), Vec2(66, y), Vec2(330, 30), fill);
+}
+
+}  // namespace
+
+PlayHud BuildPlayHud(wr::Scene& scene) {
+  PlayHud hud;
+  wr::GameObject* canvas = &wr::ui_build::CreateCanvas(scene, "Canvas")->gameObject();
+  hud.canvas = canvas;
+
+  // --- On foot
+  wr::GameObject* playerPanel = wr::BuildPlayerControls(canvas);
+  if (wr::GameObject* jump = playerPanel->FindChild("JumpButton")) Caption(*jump, "跳跃", true);
+  if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) Caption(*sit, "下蹲", true);
+  wr::RectTransform* row = ui::Rect(*playerPanel, "InteractsButtons", Vec2(1, 0), Vec2(0.5f), Vec2(-820, 400), Vec2(700, 170));
+  wr::Button* getItem = ui::IconButton(row->gameObject(), "GetItem", Glyph::Hand, "Q", Vec2(0.5f), Vec2(225, 0), 150);
+  wr::Button* interact = ui::IconButton(row->gameObject(), "Interact", Glyph::Gear, "E", Vec2(0.5f), Vec2(0, 0), 150);
+  wr::Button* eat = ui::IconButton(row->gameObject(), "Eat", Glyph::Apple, "G", Vec2(0.5f), Vec2(-225, 0), 150);
+  Caption(getItem->gameObject(), "拿取", true);
+  Caption(interact->gameObject(), "交互", true);
+  Caption(eat->gameObject(), "进食", true);
+  // The grab controller shows these while the aimed or held object allows them.
+  for (wr::Button* b : {getItem, interact, eat}) b->gameObject().SetActive(false);
+
+  // --- Driving
+  wr::GameObject* carPanel = wr::BuildDrivingControls(canvas);
+  auto [fuel0, fuelText0] = FuelGauge(*carPanel);
+  carPanel->SetActive(false);
+
+  // --- Seated as a passenger: only leaving, the view and the fuel.
+  wr::RectTransform* passengerRect = wr::ui_build::CreateRect(*canvas, "CarControllNotRider", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+  wr::GameObject* passenger = &passengerRect->gameObject();
+  wr::Button* leave = ui::TextButton(*passenger, "Exit", "下车", Vec2(1, 1), Vec2(-170, -115), Vec2(220, 110), ui::kPad);
+  leave->SetVirtualKey("F");
+  auto [fuel1, fuelText1] = FuelGauge(*passenger);
+  passenger->SetActive(false);
+
+  // --- Vitals and the odometer, top left.
+  wr::RectTransform* vitals = ui::Rect(*canvas, "Vitals", Vec2(0, 1), Vec2(0, 1), Vec2(48, -36), Vec2(420, 190));
+  wr::Slider* health = Vital(vitals->gameObject(), "HealthSlider", Glyph::Heart, -30, wr::Color(0.86f, 0.24f, 0.2f, 1));
+  wr::Slider* thirst = Vital(vitals->gameObject(), "ThirstSlider", Glyph::Drop, -90, wr::Color(0.28f, 0.62f, 0.92f, 1));
+  hud.healthSlider = &health->gameObject();
+  hud.thirstSlider = &thirst->gameObject();
+  wr::Image* tripPad = ui::Pad(vitals->gameObject(), "Trip", Vec2(0, 1), Vec2(0, 0.5f), Vec2(0, -152), Vec2(340, 60), wr::Color(0, 0, 0, 0.45f));
+  tripPad->SetRaycastTarget(false);
+  ui::Label(tripPad->gameObject(), "Unit", "公里", 26, Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(-10, 0), Vec2(70, 40));
+  wr::RectTransform* odoRect = ui::Rect(tripPad->gameObject(), "Odometer", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(12, 0), Vec2(240, 50));
+  auto* odometer = odoRect->gameObject().AddComponent<wr::RollingCounter>();
+  odometer->integerDigits = 5;
+  odometer->decimalPlaces = 1;
+  odometer->fontSize = 36;
+  hud.odometer = &odoRect->gameObject();
+
+  // --- Pause and the return-to-menu confirmation (the pause guard opens it).
+  ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -75), 100);
+  wr::Image* dim = ui::Pad(*canvas, "BackToMenuPanel", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10), wr::Color(0, 0, 0, 0.6f));
+  dim->rectTransform()->Stretch();
+  dim->SetSprite(nullptr);
+  wr::Image* box = ui::Pad(dim->gameObject(), "Dialog", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(820, 420), ui::kPadSolid);
+  ui::Label(box->gameObject(), "Question", "返回主菜单？进度会自动保存。", 44, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -60),
+            Vec2(760, 120));
+  wr::Button* yes = ui::TextButton(box->gameObject(), "BackToMenuScene", "返回主菜单", Vec2(0.5f, 0), Vec2(-180, 100),
+                                   Vec2(320, 100), ui::kAccent);
+  wr::Button* no = ui::TextButton(box->gameObject(), "Cancel", "继续游戏", Vec2(0.5f, 0), Vec2(180, 100), Vec2(320, 100),
+                                  wr::Color(0.3f, 0.27f, 0.24f, 0.95f));
+  wr::Handle<wr::GameObject> dialog(&dim->gameObject());
+  no->onClick.Add([dialog] {
+    if (wr::GameObject* d = dialog.Get()) d->SetActive(false);
+  });
+  dim->gameObject().SetActive(false);
+  hud.backToMenuPanel = &dim->gameObject();
+  hud.backToMenuYes = &yes->gameObject();
+
+  // --- Game over
+  wr::Image* dead = ui::Pad(*canvas, "Dead", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10), wr::Color(0.18f, 0.02f, 0.02f, 0.72f));
+  dead->rectTransform()->Stretch();
+  dead->SetSprite(nullptr);
+  ui::Label(dead->gameObject(), "GameOverText", "你倒在了荒原上", 96, Vec2(0.5f, 0.62f), Vec2(0.5f), Vec2(0), Vec2(1200, 150))
+      ->SetColor(wr::Color(1, 0.82f, 0.7f, 1));
+  ui::Label(dead->gameObject(), "Hint", "缺水让你失去了意识。", 40, Vec2(0.5f, 0.62f), Vec2(0.5f), Vec2(0, -110), Vec2(1000, 60));
+  wr::Button* revive = ui::TextButton(dead->gameObject(), "Continue", "看视频复活", Vec2(0.5f, 0), Vec2(-230, 260), Vec2(400, 120),
+                                      ui::kAccent);
+  wr::Button* menu = ui::TextButton(dead->gameObject(), "Menu", "返回主菜单", Vec2(0.5f, 0), Vec2(230, 260), Vec2(400, 120),
+                                    wr::Color(0.3f, 0.27f, 0.24f, 0.95f));
+  dead->gameObject().SetActive(false);
+  hud.gameOverPanel = &dead->gameObject();
+  hud.reviveButton = &revive->gameObject();
+  hud.deadMenuButton = &menu->gameObject();
+
+  auto* registry = canvas->AddComponent<game::UI_Manager>();
+  registry->getItem = &getItem->gameObject();
+  registry->interactWithItem = &interact->gameObject();
+  registry->eatButton = &eat->gameObject();
+  registry->playerControllPanel = playerPanel;
+  registry->carControllPanel = carPanel;
+  registry->carControllNotRider = passenger;
+  if (wr::GameObject* key = carPanel->FindChild("StartEngine")) registry->StaertEngin = key;
+  registry->fuel = {fuel0, fuel1};
+  registry->fuelText = {fuelText0, fuelText1};
+  return hud;
+}
+
+}  // namespace content

@@ -1,0 +1,103 @@
+#include "content/art/MeshBatch.h"
+#include "content/art/Palette.h"
+#include "content/scenes/Scenes.h"
+#include "content/scenes/UiKit.h"
+#include "content/scenes/World.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiBuild.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/GameSettings.h"
+#include "packages/gauges/RollingCounter.h"
+
+namespace content {
+namespace {
+
+// A dusk view down an empty road with the starter car parked on it.
+void BuildBackdrop(wr::Scene& scene) {
+  art::Palette palette = art::Palette::Make();
+  wr::GameObject* cam = scene.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({4.5f, 1.6f, -6.5f});
+  cam->transform().LookAt({-1.0f, 0.9f, 2.0f});
+  auto* camera = cam->AddComponent<wr::Camera>();
+  camera->backgroundColor = wr::Color(0.86f, 0.62f, 0.42f, 1);
+  camera->fieldOfView = 50;
+
+  wr::GameObject* sun = scene.CreateObject("Directional Light");
+  sun->transform().SetRotation(wr::QuatFromEuler({18, 60, 0}));
+  sun->AddComponent<wr::Light>()->color = wr::Color(1.0f, 0.78f, 0.56f, 1);
+  auto* fog = scene.CreateObject("Render Settings")->AddComponent<wr::RenderSettings>();
+  fog->fogColor = wr::Color(0.86f, 0.62f, 0.42f, 1);
+  fog->fogStart = 20;
+  fog->fogEnd = 260;
+  fog->ambient = wr::Color(0.45f, 0.36f, 0.34f, 1);
+
+  art::MeshBatch land;
+  land.Add(wr::meshes::Plane({600, 600}, 1, art::colors::kSand), wr::Vec3(0, 0, 0));
+  land.Add(wr::meshes::Box({600, 0.04f, 7.6f}, art::colors::kAsphalt), wr::Vec3(0, 0.02f, 0), wr::Vec3(0, -80, 0));
+  for (int i = -30; i < 30; ++i)
+    land.Add(wr::meshes::Box({0.15f, 0.01f, 4}, art::colors::kLaneYellow), wr::Vec3(0.0f, 0.045f, i * 10.0f + 2),
+             wr::Vec3(0, 0, 0), wr::Vec3(1));
+  art::AddStaticMesh(scene, nullptr, "Backdrop", land.Bake(), palette.vertexLit);
+  if (wr::GameObject* car = wr::Engine::Current().GetResources().LoadTemplate("Cars/1_j_car")) {
+    wr::GameObject* shown = wr::Engine::Current().Instantiate(car, {0, 0, 0}, wr::QuatFromEuler({0, 200, 0}));
+    shown->SetName("MenuCar");
+  }
+}
+
+}  // namespace
+
+void BuildMenuScene(wr::Scene& scene) {
+  BuildBackdrop(scene);
+  wr::GameObject* canvas = &wr::ui_build::CreateCanvas(scene, "Canvas")->gameObject();
+
+  wr::Text* title = ui::Label(*canvas, "Title", "荒原公路", 150, wr::Vec2(0.27f, 0.78f), wr::Vec2(0.5f), wr::Vec2(0),
+                              wr::Vec2(1000, 200));
+  title->SetColor(wr::Color(1.0f, 0.86f, 0.55f, 1));
+  ui::Label(*canvas, "Subtitle", "一辆车 · 一条路 · 五十公里荒原", 40, wr::Vec2(0.27f, 0.78f), wr::Vec2(0.5f),
+            wr::Vec2(0, -120), wr::Vec2(1000, 60));
+
+  // The entry buttons; GameSettings decides which of them show and binds their clicks.
+  wr::RectTransform* startGame = ui::Rect(*canvas, "StartGame", wr::Vec2(0.27f, 0.42f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(560, 360));
+  wr::Image* column = ui::Pad(startGame->gameObject(), "Image", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(560, 360),
+                              wr::Color(0, 0, 0, 0.25f));
+  column->SetRaycastTarget(false);
+  wr::GameObject& col = column->gameObject();
+  wr::Button* cont = ui::TextButton(col, "ContinueButton", "继续", wr::Vec2(0.5f), wr::Vec2(0, 90), wr::Vec2(460, 110), ui::kAccent);
+  wr::Button* play = ui::TextButton(col, "PlayButton", "开始游戏", wr::Vec2(0.5f), wr::Vec2(0, 90), wr::Vec2(460, 110), ui::kAccent);
+  wr::Button* fresh = ui::TextButton(col, "NewGame", "新游戏", wr::Vec2(0.5f), wr::Vec2(0, -60), wr::Vec2(460, 100),
+                                     wr::Color(0.3f, 0.27f, 0.24f, 0.95f));
+  for (wr::Button* b : {cont, play, fresh}) b->gameObject().SetActive(false);
+
+  // The lifetime odometer along the bottom edge.
+  wr::Image* tripPad = ui::Pad(*canvas, "TripBacking", wr::Vec2(0.5f, 0), wr::Vec2(0.5f, 0), wr::Vec2(0, 40), wr::Vec2(520, 96),
+                               wr::Color(0, 0, 0, 0.5f));
+  tripPad->SetRaycastTarget(false);
+  ui::Label(tripPad->gameObject(), "Caption", "总里程", 30, wr::Vec2(0, 0.5f), wr::Vec2(0, 0.5f), wr::Vec2(20, 0), wr::Vec2(110, 50));
+  ui::Label(tripPad->gameObject(), "Unit", "公里", 30, wr::Vec2(1, 0.5f), wr::Vec2(1, 0.5f), wr::Vec2(-16, 0), wr::Vec2(80, 50));
+  wr::RectTransform* digits = ui::Rect(*canvas, "_trip_Digits", wr::Vec2(0.5f, 0), wr::Vec2(0.5f, 0), wr::Vec2(10, 52), wr::Vec2(280, 72));
+  auto* odometer = digits->gameObject().AddComponent<wr::RollingCounter>();
+  odometer->integerDigits = 5;
+  odometer->decimalPlaces = 1;
+  odometer->fontSize = 52;
+
+  // Placeholders the settings and inventory screens fill in; hidden until opened.
+  for (auto [name, caption] : {std::pair{"Settings", "设置"}, std::pair{"Inventory", "车库仓库"}}) {
+    wr::Image* panel = ui::Pad(*canvas, name, wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(1100, 720), ui::kPadSolid);
+    ui::Label(panel->gameObject(), "Title", caption, 56, wr::Vec2(0.5f, 1), wr::Vec2(0.5f, 1), wr::Vec2(0, -30), wr::Vec2(600, 80));
+    panel->gameObject().SetActive(false);
+  }
+
+  auto* settings = scene.CreateObject("GameSettings")->AddComponent<game::GameSettings>();
+  settings->ContinueButton = &cont->gameObject();
+  settings->PlayButton = &play->gameObject();
+  settings->NewGame = &fresh->gameObject();
+  settings->odometr = odometer;
+}
+
+}  // namespace content

@@ -1,0 +1,81 @@
+#include "game/core/GameSettings.h"
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Selectable.h"
+#include "packages/gauges/RollingCounter.h"
+#include "game/core/RunWipe.h"
+#include "game/core/SceneNames.h"
+
+namespace game {
+
+namespace {
+wr::PreferenceStore* Prefs() { return wr::Engine::Current().Service<wr::PreferenceStore>(); }
+}  // namespace
+
+void GameSettings::Start() {
+  wr::PreferenceStore* prefs = Prefs();
+  bool saved = prefs && prefs->HasKey("PlayerPos");
+  for (auto* b : {ContinueButton.Get(), PlayButton.Get(), NewGame.Get()})
+    if (b) b->SetActive(false);
+  if (saved) {
+    if (ContinueButton) ContinueButton->SetActive(true);
+    if (NewGame) NewGame->SetActive(true);
+  } else if (PlayButton) {
+    PlayButton->SetActive(true);
+  }
+  if (wr::RollingCounter* counter = odometr.Get()) counter->SetRaw(prefs ? prefs->GetFloat("odometr", 0.0f) : 0.0f);
+  // The settings screen hooks in here: hide the resolution choice, apply the
+  // saved settings, show them on the controls and bind their handlers.
+
+  UnbindClicks();
+  BindClick(ContinueButton.Get(), &GameSettings::StartGame);
+  BindClick(PlayButton.Get(), &GameSettings::StartGame);
+  BindClick(NewGame.Get(), &GameSettings::StartNewGame);
+}
+
+void GameSettings::OnDestroy() { UnbindClicks(); }
+
+void GameSettings::BindClick(wr::GameObject* button, void (GameSettings::*action)()) {
+  wr::Button* b = button ? button->GetComponent<wr::Button>() : nullptr;
+  if (!b) return;
+  wr::Handle<GameSettings> self = this;
+  uint64_t id = b->onClick.Add([self, action] {
+    if (GameSettings* s = self.Get()) (s->*action)();
+  });
+  bindings_.push_back({button, id});
+}
+
+void GameSettings::UnbindClicks() {
+  for (Binding& binding : bindings_)
+    if (wr::GameObject* o = binding.button.Get())
+      if (auto* b = o->GetComponent<wr::Button>()) b->onClick.Remove(binding.id);
+  bindings_.clear();
+}
+
+void GameSettings::StartGame() {
+  wr::PreferenceStore* prefs = Prefs();
+  if (!prefs || !prefs->HasKey("PlayerPos")) {
+    // A first play or a wiped run: the tutorial reset (TutorialSave.BeginNewGame)
+    // hooks in here once the tutorial store exists.
+  }
+  wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
+}
+
+void GameSettings::StartNewGame() {
+  RunWipe::ClearRun();
+  // The tutorial reset (TutorialSave.BeginNewGame) hooks in here once the
+  // tutorial store exists.
+  wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
+}
+
+void GameSettings::DescribeFields(wr::FieldList<GameSettings>& f) {
+  using T = GameSettings;
+  f.Add("ContinueButton", &T::ContinueButton)
+      .Add("PlayButton", &T::PlayButton)
+      .Add("NewGame", &T::NewGame)
+      .Add("odometr", &T::odometr);
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class DraggableRigidbodyController;
+
+// Fixes the initialisation order at the start of play: the grab controller
+// first, then the world save.
+class Setup : public wr::Component {
+  WR_COMPONENT(Setup)
+ public:
+  // A plain component until the world save exists.
+  wr::Handle<wr::Component> saveItemManager;
+  wr::Handle<DraggableRigidbodyController> draggableRigidbodyController;
+
+  void Start() override;
+
+  static void DescribeFields(wr::FieldList<Setup>& f);
+};
+
+}  // namespace game

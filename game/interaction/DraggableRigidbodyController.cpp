@@ -1,0 +1,388 @@
+#include "game/interaction/DraggableRigidbodyController.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/components/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/components/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/EatItem.h"
+#include "game/core/EatManager.h"
+#include "game/core/GameModeManager.h"
+#include "game/hud/UI_Manager.h"
+#include "game/interaction/AimItemInfo.h"
+#include "game/interaction/DraggableRigidbody.h"
+#include "game/interaction/InteractionOutline.h"
+#include "game/interaction/InterectableObjects.h"
+#include "packages/vehicle/VehicleController.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kGrabGrace = 0.5f;        // seconds before the break distance applies
+constexpr float kCarryFraction = 0.66f;   // of m_range: how far ahead a loose object is carried
+constexpr float kThrowLag = 0.2f;         // metres of hand lag above which a release throws
+constexpr float kFixedMaxLag = 0.5f;      // metres: lag cap for a body held by the world
+constexpr float kDevFetchDistance = 1.5f; // metres ahead of the camera
+
+DraggableRigidbody* DragObjOf(const InterectableObjects* io) {
+  return io ? dynamic_cast<DraggableRigidbody*>(io->dragObj.Get()) : nullptr;
+}
+
+wr::GameObject* MountedPartOf(const InterectableObjects* io) {
+  wr::Component* part = io ? io->nowDetail.Get() : nullptr;
+  return part ? part->Owner() : nullptr;
+}
+
+void SetActiveIfChanged(const wr::Handle<wr::GameObject>& h, bool active) {
+  if (wr::GameObject* o = h.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
+}
+
+wr::JointDrive Drive(float spring, float damper) {
+  wr::JointDrive d;
+  d.positionSpring = spring;
+  d.positionDamper = damper;
+  return d;
+}
+
+}  // namespace
+
+void DraggableRigidbodyController::Start() {
+  _outline = gameObject().GetComponent<InteractionOutline>();
+  if (!_outline) _outline = gameObject().AddComponent<InteractionOutline>();
+  _itemInfo = gameObject().GetComponent<AimItemInfo>();
+  if (!_itemInfo) _itemInfo = gameObject().AddComponent<AimItemInfo>();
+  if (!m_handRigidbody) Init();
+}
+
+void DraggableRigidbodyController::Init() {
+  wr::Camera* camera = m_camera.Get();
+  _cameraTransform = camera ? camera->Owner() : nullptr;
+  m_handRigidbody = camera ? camera->gameObject().GetComponentInChildren<wr::Rigidbody>(true) : nullptr;
+}
+
+void DraggableRigidbodyController::SetCamera(wr::Camera* camera) {
+  m_camera = camera;
+  Init();
+}
+
+void DraggableRigidbodyController::SetGrab(bool value) {
+  _grabPressed = value;
+  if (!value) {
+    DestroyJoint(true, true);
+  } else if (!Joint()) {
+    TryPickObject();
+  }
+}
+
+wr::Ray DraggableRigidbodyController::ViewRay() const {
+  wr::GameObject* cam = _cameraTransform.Get();
+  if (!cam && m_camera) cam = m_camera->Owner();
+  if (!cam) return {};
+  // The centre of the viewport looks straight along the camera's forward axis.
+  return wr::Ray{cam->transform().Position(), glm::normalize(cam->transform().Forward())};
+}
+
+void DraggableRigidbodyController::TryPickObject() {
+  wr::RaycastHit hit;
+  IDraggableRigidbodyHandle* handle = nullptr;
+  if (m_camera && wr::Physics::Raycast(ViewRay(), m_range, hit, m_grabMask, wr::QueryTriggers::Collide) && hit.collider)
+    handle = hit.collider->gameObject().GetComponent<IDraggableRigidbodyHandle>();
+  if (!handle || !handle->RigidbodyDrag()) {
+    _grabPressed = false;
+    return;
+  }
+  SetTargetHandle(handle);
+  CreateJoint(handle->RigidbodyDrag());
+}
+
+wr::ConfigurableJoint* DraggableRigidbodyController::Joint() const {
+  DraggableRigidbody* body = _rigidbodyDrag.Get();
+  return body ? body->ConnectionJoint() : nullptr;
+}
+
+void DraggableRigidbodyController::PlayAt(const wr::AudioClip& clip, const wr::Vec3& at) const {
+  if (!m_useAudio || !clip) return;
+  if (wr::AudioDevice* device = wr::CurrentAudioDevice()) device->PlayOneShot(clip, 1.0f, at);
+}
+
+void DraggableRigidbodyController::CreateJoint(DraggableRigidbody* body) {
+  if (!body) return;
+  if (_rigidbodyDrag) DestroyJoint(false, true);
+  if (!m_handRigidbody) Init();
+  wr::Rigidbody* hand = m_handRigidbody.Get();
+  if (!hand) return;
+
+  _rigidbodyDrag = body;
+  IDraggableRigidbodyHandle* handle = body->GetHandle(hand->transform().Position());
+  _handle = handle;
+  _delay = kGrabGrace;
+
+  // Start the hold with the hand at the grab point, so nothing jerks.
+  if (wr::GameObject* parent = hand->gameObject().Parent())
+    hand->transform().SetLocalPosition(parent->transform().InverseTransformPoint(handle->Position()));
+
+  OnHold.Invoke(true);
+
+  auto* joint = body->gameObject().AddComponent<wr::ConfigurableJoint>();
+  joint->SetAutoConfigureConnectedAnchor(false);
+  joint->xDrive = joint->yDrive = joint->zDrive = Drive(80, 32);
+  joint->SetConnectedBody(hand);
+  joint->SetAnchor(handle->GrabOffset());
+  joint->SetConnectedAnchor(wr::Vec3(0));
+  if (!body->IsFixed()) {
+    joint->angularXDrive = joint->angularYZDrive = Drive(100, 40);
+    joint->xMotion = joint->yMotion = joint->zMotion = wr::JointMotion::Limited;
+    joint->linearLimit = 0.15f;
+  }
+  body->SetConnectionJoint(joint);
+  body->OnGrabStart(handle);
+
+  // The tutorial director and the journey tracker hear of every grab here
+  // (RecordGrab with the grabbed object) once those features exist.
+
+  body->SetCollidersTrigger(true);
+  PlayAt(m_onGrabClip, handle->Position());
+}
+
+void DraggableRigidbodyController::DestroyJoint(bool throwed, bool releaseGrab) {
+  DraggableRigidbody* body = _rigidbodyDrag.Get();
+  if (wr::ConfigurableJoint* joint = body ? body->ConnectionJoint() : nullptr) {
+    // Off at once so no further step pulls on the body; the object goes at frame end.
+    joint->SetEnabled(false);
+    wr::GameObject::Destroy(joint);
+  }
+  if (body) {
+    IDraggableRigidbodyHandle* handle = _handle.Get();
+    wr::Rigidbody* hand = m_handRigidbody.Get();
+    wr::Vec3 lag(0);
+    if (body->m_inertia && hand && handle) lag = hand->transform().Position() - handle->Position();
+    bool thrown = throwed && glm::length(lag) > kThrowLag;
+    if (body->IsFixed() && glm::dot(lag, lag) > kFixedMaxLag * kFixedMaxLag) lag = glm::normalize(lag) * kFixedMaxLag;
+    wr::Vec3 at = handle ? handle->Position() : body->transform().Position();
+    PlayAt(thrown ? m_onThrowClip : m_onReleaseClip, at);
+    body->OnGrabEnd(handle, thrown, lag);
+    body->SetCollidersTrigger(false);
+    body->SetConnectionJoint(nullptr);
+  }
+  _rigidbodyDrag.Reset();
+  _handle.Reset();
+  if (releaseGrab) _grabPressed = false;
+  OnHold.Invoke(false);
+}
+
+void DraggableRigidbodyController::SetTargetHandle(IDraggableRigidbodyHandle* handle) {
+  if (_targetHandle.Get() == handle) return;
+  _targetHandle = handle;
+  OnHandleUpdated.Invoke(handle);
+}
+
+void DraggableRigidbodyController::SetTargetInteractable(bool value) { OnInteractableUpdated.Invoke(value); }
+
+bool DraggableRigidbodyController::PlayerSeated() const {
+  GameModeManager* modes = GameModeManager::instance.Get();
+  return modes && modes->myCar;
+}
+
+void DraggableRigidbodyController::ShowOutline(wr::GameObject* obj) {
+  if (InteractionOutline* outline = _outline.Get()) outline->SetTarget(obj);
+}
+
+void DraggableRigidbodyController::ShowItem(wr::GameObject* obj) {
+  if (AimItemInfo* info = _itemInfo.Get()) info->Show(obj);
+}
+
+void DraggableRigidbodyController::ClearFeedback() {
+  ShowOutline(nullptr);
+  ShowItem(nullptr);
+  if (GameModeManager* modes = GameModeManager::instance.Get()) modes->SetQuickEnterTarget(nullptr);
+}
+
+void DraggableRigidbodyController::OnDisable() { ClearFeedback(); }
+
+void DraggableRigidbodyController::Update() {
+  if (!m_camera) {
+    ClearFeedback();
+    return;
+  }
+  wr::Input* input = wr::Engine::Current().Service<wr::Input>();
+  qUsed_ = false;
+  if (m_useBuilinInput && input) {
+    if (input->GetButtonDown("Q")) {
+      // A press that lets go of the held object must not also take the
+      // aimed part off in the same frame.
+      qUsed_ = static_cast<bool>(_rigidbodyDrag);
+      SetGrab(!_rigidbodyDrag);
+    }
+    if (input->GetKeyDown(wr::Key::M) && ENGINE && m_camera) {
+      const wr::Transform& view = m_camera->transform();
+      wr::Vec3 ahead = view.Position() + glm::normalize(view.Forward()) * kDevFetchDistance;
+      if (wr::Rigidbody* rb = ENGINE->Body()) {
+        rb->SetPose(ahead, ENGINE->transform().Rotation());
+      } else {
+        ENGINE->transform().SetPosition(ahead);
+      }
+      CreateJoint(ENGINE.Get());
+    }
+  }
+  if (_rigidbodyDrag) {
+    Hold();
+  } else {
+    Aim();
+  }
+}
+
+void DraggableRigidbodyController::Hold() {
+  ClearFeedback();
+  SetTargetHandle(nullptr);
+  SetTargetInteractable(false);
+  target_.Reset();
+  takeable_ = interactable_ = false;
+  UI_Manager* hud = UI_Manager::instance.Get();
+  if (hud) {
+    SetActiveIfChanged(hud->getItem, false);
+    SetActiveIfChanged(hud->interactWithItem, false);
+  }
+
+  DraggableRigidbody* body = _rigidbodyDrag.Get();
+  wr::Rigidbody* hand = m_handRigidbody.Get();
+  if (body && hand && !body->IsFixed()) {
+    wr::Vec3 local = hand->transform().LocalPosition();
+    float t = std::clamp(10.0f * wr::Time::DeltaTime(), 0.0f, 1.0f);
+    local.z += (kCarryFraction * m_range - local.z) * t;
+    hand->transform().SetLocalPosition(local);
+  }
+
+  if (!hud || !hud->eatButton || !body) return;
+  wr::GameObject& held = body->gameObject();
+  EatItem* eat = held.CompareTag("Eat") ? held.GetComponent<EatItem>() : nullptr;
+  SetActiveIfChanged(hud->eatButton, eat != nullptr);
+  if (!eat) return;
+  wr::Input* input = wr::Engine::Current().Service<wr::Input>();
+  EatManager* survival = EatManager::instance.Get();
+  if (!input || !input->GetButtonDown("G") || !survival) return;
+  survival->Eating(eat);
+  SetGrab(false);
+  held.SetActive(false);
+  SetActiveIfChanged(hud->eatButton, false);
+}
+
+void DraggableRigidbodyController::Aim() {
+  InterectableObjects* doorCandidate = nullptr;
+  IDraggableRigidbodyHandle* grabPoint = nullptr;
+  InterectableObjects* target = nullptr;
+  bool takeable = false;
+  bool interactable = false;
+
+  wr::RaycastHit hit;
+  if (wr::Physics::Raycast(ViewRay(), m_range, hit, m_grabMask, wr::QueryTriggers::Collide) && hit.collider) {
+    wr::GameObject& obj = hit.collider->gameObject();
+    doorCandidate = obj.GetComponentInParent<InterectableObjects>();
+    grabPoint = obj.GetComponent<IDraggableRigidbodyHandle>();
+    auto* asBody = dynamic_cast<DraggableRigidbody*>(grabPoint);
+    if (grabPoint && !(asBody && asBody->HaveHandles())) {
+      takeable = true;  // a loose grabbable object
+    } else {
+      grabPoint = nullptr;
+      target = doorCandidate;
+      if (DraggableRigidbody* panel = DragObjOf(target)) {
+        takeable = true;
+        interactable = panel->gameObject().Parent() != nullptr;  // still attached to the car
+      } else if (target) {
+        takeable = target->modifacation;
+        interactable = target->IsVehicleDoor() || target->thisInteractibe == TypeInteract::seatCar ||
+                       target->thisInteractibe == TypeInteract::animator || target->gameObject().CompareTag("Interact");
+      }
+    }
+    if (doorCandidate && doorCandidate->IsVehicleDoor()) {
+      target = doorCandidate;
+      interactable = true;
+    }
+  }
+  target_ = target;
+  takeable_ = takeable;
+  interactable_ = interactable;
+
+  bool seated = PlayerSeated();
+  wr::GameObject* grabObject = grabPoint && grabPoint->RigidbodyDrag() ? grabPoint->RigidbodyDrag()->Owner() : nullptr;
+  DraggableRigidbody* panel = DragObjOf(target);
+  wr::GameObject* mounted = MountedPartOf(target);
+
+  wr::GameObject* item = nullptr;
+  if (!seated) item = grabObject ? grabObject : mounted ? mounted : panel ? panel->Owner() : nullptr;
+  ShowItem(item);
+
+  if (GameModeManager* modes = GameModeManager::instance.Get())
+    modes->SetQuickEnterTarget(doorCandidate && doorCandidate->IsVehicleDoor() ? doorCandidate : nullptr);
+
+  wr::GameObject* outlined = nullptr;
+  if (!seated) {
+    if (grabObject) {
+      outlined = grabObject;
+    } else if (target && (interactable || takeable)) {
+      outlined = panel ? panel->Owner() : mounted ? mounted : target->Owner();
+    }
+  }
+  ShowOutline(outlined);
+
+  SetTargetHandle(grabPoint);
+  SetTargetInteractable(interactable || takeable);
+
+  if (UI_Manager* hud = UI_Manager::instance.Get()) {
+    SetActiveIfChanged(hud->getItem, takeable);
+    SetActiveIfChanged(hud->interactWithItem, interactable);
+    SetActiveIfChanged(hud->eatButton, false);
+  }
+
+  wr::Input* input = wr::Engine::Current().Service<wr::Input>();
+  if (!input || !target) return;
+  if (input->GetButtonDown("Q") && !qUsed_) {
+    if (panel) {
+      // Take the panel off the car (a linked partner comes along). A pair is
+      // carried by its Main panel, so the Secondary hands over its partner's grab body.
+      target->Demontage();
+      DraggableRigidbody* grab = panel;
+      InterectableObjects* partner = target->linkObject.Get();
+      if (target->link && target->linkType == LinkType::Secondary && partner) grab = DragObjOf(partner);
+      CreateJoint(grab);
+    } else if (target->modifacation && mounted) {
+      DraggableRigidbody* part = mounted->GetComponent<DraggableRigidbody>();
+      target->DemontageModification();
+      CreateJoint(part);
+    }
+  }
+  if (input->GetButtonDown("E")) target->Interact();
+}
+
+void DraggableRigidbodyController::FixedUpdate() {
+  if (_delay > 0) {
+    _delay -= wr::Time::FixedDeltaTime();
+    return;
+  }
+  IDraggableRigidbodyHandle* handle = _handle.Get();
+  wr::Rigidbody* hand = m_handRigidbody.Get();
+  if (handle && hand && glm::distance(handle->Position(), hand->transform().Position()) > 3.0f * m_range)
+    DestroyJoint(false, true);
+}
+
+void DraggableRigidbodyController::DescribeFields(wr::FieldList<DraggableRigidbodyController>& f) {
+  f.Add("m_camera", &DraggableRigidbodyController::m_camera)
+      .Add("m_range", &DraggableRigidbodyController::m_range)
+      .Add("m_grabMask", &DraggableRigidbodyController::m_grabMask)
+      .Add("m_useAudio", &DraggableRigidbodyController::m_useAudio)
+      .AddOpaque("m_onGrabClip", &DraggableRigidbodyController::m_onGrabClip, "AudioClip")
+      .AddOpaque("m_onReleaseClip", &DraggableRigidbodyController::m_onReleaseClip, "AudioClip")
+      .AddOpaque("m_onThrowClip", &DraggableRigidbodyController::m_onThrowClip, "AudioClip")
+      .Add("m_useBuilinInput", &DraggableRigidbodyController::m_useBuilinInput)
+      .Add("m_handRigidbody", &DraggableRigidbodyController::m_handRigidbody)
+      .Add("ENGINE", &DraggableRigidbodyController::ENGINE);
+}
+
+}  // namespace game
