@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/ui/UiBuild.h"
 
 namespace wr {
 namespace {
@@ -33,7 +34,11 @@ void DevTools::OnFrameBegin() {
     overlay_ = !overlay_;
     overlayClock_ = 0;
     overlayFrames_ = 0;
-    if (!overlay_) overlayText_.clear();
+    if (!overlay_) {
+      overlayText_.clear();
+      if (GameObject* o = overlayObject_.Get()) GameObject::Destroy(o);
+      overlayObject_ = nullptr;
+    }
   }
   if (input->GetKeyDown(Key::F4))
     for (Scene* s : engine.Scenes().LoadedScenes())
@@ -117,10 +122,37 @@ void DevTools::RefreshOverlay(Engine& engine, float dt) {
                 ms({FramePhase::Simulate, FramePhase::Triggers}), ms({FramePhase::LateUpdate}), ms({FramePhase::Render}),
                 render ? render->LastStats().drawCalls : 0);
   overlayText_ = buf;
-  // Until the overlay has an on-screen label, the log carries it.
-  Log::Info("Dev: " + overlayText_);
+  ShowOverlay(engine);
   overlayClock_ = 0;
   overlayFrames_ = 0;
+}
+
+}  // namespace wr
+
+namespace wr {
+
+// A strip along the top of the screen over everything else; it lives in the
+// persistent scene so that it survives scene loads.
+void DevTools::ShowOverlay(Engine& engine) {
+  Text* label = overlayLabel_.Get();
+  if (!label) {
+    Scene* scene = engine.Scenes().ActiveScene();
+    if (!scene) return;
+    Canvas* canvas = ui_build::CreateCanvas(*scene, "DevOverlay", 32000);
+    GameObject& root = canvas->gameObject();
+    engine.Scenes().DontDestroyOnLoad(&root);
+    Image* strip = ui_build::CreateImage(root, "Strip", Color(0, 0, 0, 0.6f));
+    strip->SetRaycastTarget(false);
+    strip->gameObject().GetComponent<RectTransform>()->Set(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0),
+                                                          Vec2(0, 44));
+    label = ui_build::CreateText(strip->gameObject(), "Stats", "", 26, Vec2(0));
+    label->gameObject().GetComponent<RectTransform>()->Set(Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(-24, 0));
+    label->SetAlignment(TextAlign::MiddleLeft);
+    label->SetRaycastTarget(false);
+    overlayObject_ = &root;
+    overlayLabel_ = label;
+  }
+  label->SetText(overlayText_);
 }
 
 }  // namespace wr

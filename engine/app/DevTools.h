@@ -30,9 +30,12 @@ class DevTools : public EngineSystem {
   void ToggleFlyCamera(Engine& engine);
   void MoveFlyCamera(Input& input, float dt);
   void RefreshOverlay(Engine& engine, float dt);
+  void ShowOverlay(Engine& engine);
   Handle<GameObject> fly_;
   bool overlay_ = false;
   std::string overlayText_;
+  Handle<GameObject> overlayObject_;
+  Handle<class Text> overlayLabel_;
   float overlayClock_ = 0;
   int overlayFrames_ = 0;
   float pausedScale_ = 1;

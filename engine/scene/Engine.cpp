@@ -175,6 +175,7 @@ void Engine::RunFrame(float realDt) {
     }
     if (p != FramePhase::Count) mark(p);
   }
+  lastPhaseTimes_ = phaseTimes_;
 }
 
 void Engine::RunStarts() {

@@ -107,8 +107,8 @@ class Engine {
 
   // Runs one whole frame that lasted realDt seconds.
   void RunFrame(float realDt);
-  // Per-phase CPU time of the last frame, seconds.
-  const std::array<double, static_cast<size_t>(FramePhase::Count)>& PhaseTimes() const { return phaseTimes_; }
+  // Per-phase CPU time of the last completed frame, seconds.
+  const std::array<double, static_cast<size_t>(FramePhase::Count)>& PhaseTimes() const { return lastPhaseTimes_; }
 
   void ApplicationPause(bool paused);
   void ApplicationQuit();
@@ -194,6 +194,7 @@ class Engine {
   uint64_t nextRoutineId_ = 1;
 
   std::array<double, static_cast<size_t>(FramePhase::Count)> phaseTimes_{};
+  std::array<double, static_cast<size_t>(FramePhase::Count)> lastPhaseTimes_{};
   bool appPaused_ = false;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;
