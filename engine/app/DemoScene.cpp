@@ -32,21 +32,6 @@ class DemoTurntable : public Component {
   }
 };
 
-std::shared_ptr<Material> Lit(Color c) {
-  auto m = std::make_shared<Material>();
-  m->color = c;
-  return m;
-}
-
-GameObject* AddMesh(Scene& s, const char* name, Mesh mesh, Color c, Vec3 pos) {
-  GameObject* o = s.CreateObject(name);
-  o->transform().SetPosition(pos);
-  auto* r = o->AddComponent<MeshRenderer>();
-  r->SetMesh(std::move(mesh));
-  r->SetMaterial(Lit(c));
-  return o;
-}
-
 void BuildDemo(Scene& s) {
   GameObject* cam = s.CreateObject("Main Camera");
   cam->SetTag("MainCamera");
@@ -59,17 +44,17 @@ void BuildDemo(Scene& s) {
   sun->AddComponent<Light>();
   s.CreateObject("Render Settings")->AddComponent<RenderSettings>();
 
-  AddMesh(s, "Ground", meshes::Plane({200, 200}, 1), Color(0.62f, 0.52f, 0.38f), {0, 0, 0});
-  AddMesh(s, "Road", meshes::Box({200, 0.05f, 7}), Color(0.25f, 0.25f, 0.27f), {0, 0.02f, 6});
-  GameObject* crate = AddMesh(s, "Crate", meshes::RoundedBox({1.2f, 1.2f, 1.2f}, 0.12f, 2),
+  CreateMeshObject(s, "Ground", meshes::Plane({200, 200}, 1), Color(0.62f, 0.52f, 0.38f), {0, 0, 0});
+  CreateMeshObject(s, "Road", meshes::Box({200, 0.05f, 7}), Color(0.25f, 0.25f, 0.27f), {0, 0.02f, 6});
+  GameObject* crate = CreateMeshObject(s, "Crate", meshes::RoundedBox({1.2f, 1.2f, 1.2f}, 0.12f, 2),
                               Color(0.7f, 0.45f, 0.2f), {-2.5f, 0.6f, 0});
   crate->GetComponent<MeshRenderer>()->outlined = true;
-  GameObject* wheel = AddMesh(s, "Wheel", meshes::Wheel(), Color(0.15f, 0.15f, 0.15f), {0, 1.2f, 0});
+  GameObject* wheel = CreateMeshObject(s, "Wheel", meshes::Wheel(), Color(0.15f, 0.15f, 0.15f), {0, 1.2f, 0});
   wheel->AddComponent<DemoTurntable>();
-  AddMesh(s, "Barrel", meshes::Cylinder(0.5f, 1.2f, 14), Color(0.2f, 0.45f, 0.3f), {2.5f, 0.6f, 0.5f});
+  CreateMeshObject(s, "Barrel", meshes::Cylinder(0.5f, 1.2f, 14), Color(0.2f, 0.45f, 0.3f), {2.5f, 0.6f, 0.5f});
   for (int i = 0; i < 12; ++i) {
     float x = -60.0f + i * 11.0f;
-    AddMesh(s, "Post", meshes::Box({0.2f, 1.2f, 0.2f}), Color(0.85f, 0.85f, 0.8f), {x, 0.6f, 10.5f});
+    CreateMeshObject(s, "Post", meshes::Box({0.2f, 1.2f, 0.2f}), Color(0.85f, 0.85f, 0.8f), {x, 0.6f, 10.5f});
   }
   GameObject* label = s.CreateObject("Label");
   label->transform().SetPosition({2.5f, 1.55f, 0.0f});

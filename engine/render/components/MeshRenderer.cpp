@@ -2,6 +2,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace wr {
 
@@ -22,6 +23,35 @@ std::shared_ptr<Material> MeshRenderer::MaterialAt(int subMesh) const {
 Bounds MeshRenderer::WorldBounds() const {
   if (!mesh || !mesh->bounds.valid) return {};
   return mesh->bounds.Transformed(transform().LocalToWorld());
+}
+
+std::shared_ptr<Material> LitMaterial(const Color& color) {
+  auto m = std::make_shared<Material>();
+  m->color = color;
+  return m;
+}
+
+namespace {
+GameObject* AttachMesh(GameObject* o, Mesh mesh, const Color& color) {
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->SetMesh(std::move(mesh));
+  r->SetMaterial(LitMaterial(color));
+  return o;
+}
+}  // namespace
+
+GameObject* CreateMeshObject(Scene& scene, const std::string& name, Mesh mesh, const Color& color,
+                             const Vec3& position) {
+  GameObject* o = scene.CreateObject(name);
+  o->transform().SetPosition(position);
+  return AttachMesh(o, std::move(mesh), color);
+}
+
+GameObject* CreateMeshChild(GameObject& parent, const std::string& name, Mesh mesh, const Color& color,
+                            const Vec3& localPosition) {
+  GameObject* o = parent.CreateChild(name);
+  o->transform().SetLocalPosition(localPosition);
+  return AttachMesh(o, std::move(mesh), color);
 }
 
 void Light::DescribeFields(FieldList<Light>& f) { f.Add("color", &Light::color).Add("intensity", &Light::intensity); }

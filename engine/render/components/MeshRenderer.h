@@ -6,7 +6,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 
+#include <string>
+
 namespace wr {
+
+class Scene;
+class GameObject;
 
 // Draws a mesh with one material per sub-mesh (the last material repeats
 // when there are fewer materials than sub-meshes).
@@ -29,6 +34,15 @@ class MeshRenderer : public Component {
   // World-space axis-aligned bounds; invalid without a mesh.
   Bounds WorldBounds() const;
 };
+
+// A plain lit material of one colour (flat-shaded, fogged).
+std::shared_ptr<Material> LitMaterial(const Color& color);
+// An object with a mesh drawn in one lit colour: a root of `scene` at a world
+// position, or a child of `parent` at a local one.
+GameObject* CreateMeshObject(Scene& scene, const std::string& name, Mesh mesh, const Color& color,
+                             const Vec3& position);
+GameObject* CreateMeshChild(GameObject& parent, const std::string& name, Mesh mesh, const Color& color,
+                            const Vec3& localPosition);
 
 // One directional light per scene; its colour is tinted by the survival
 // day/night cycle. The light travels along the object's +Z.

@@ -14,12 +14,6 @@
 namespace wr {
 namespace {
 
-std::shared_ptr<Material> Lit(Color c) {
-  auto m = std::make_shared<Material>();
-  m->color = c;
-  return m;
-}
-
 // A static box with a matching mesh.
 GameObject* Block(Scene& s, const char* name, Vec3 center, Vec3 size, Color color, Vec3 euler = Vec3(0)) {
   GameObject* o = s.CreateObject(name);
@@ -27,7 +21,7 @@ GameObject* Block(Scene& s, const char* name, Vec3 center, Vec3 size, Color colo
   o->AddComponent<BoxCollider>()->SetSize(size);
   auto* r = o->AddComponent<MeshRenderer>();
   r->SetMesh(meshes::Box(size));
-  r->SetMaterial(Lit(color));
+  r->SetMaterial(LitMaterial(color));
   return o;
 }
 
@@ -68,14 +62,14 @@ void BuildFpcTestTrack(Scene& s) {
     rail->transform().SetLocalPosition({i == 0 ? -0.4f : 0.4f, -0.5f, 0.25f});
     auto* r = rail->AddComponent<MeshRenderer>();
     r->SetMesh(meshes::Box({0.06f, 3.0f, 0.06f}));
-    r->SetMaterial(Lit(rust));
+    r->SetMaterial(LitMaterial(rust));
   }
   for (int i = 0; i < 10; ++i) {
     GameObject* rung = ladder->CreateChild("Rung");
     rung->transform().SetLocalPosition({0, -1.8f + 0.3f * static_cast<float>(i), 0.25f});
     auto* r = rung->AddComponent<MeshRenderer>();
     r->SetMesh(meshes::Box({0.8f, 0.04f, 0.04f}));
-    r->SetMaterial(Lit(rust));
+    r->SetMaterial(LitMaterial(rust));
   }
 
   BuildPlayer(s, Vec3(0, 0, 0));

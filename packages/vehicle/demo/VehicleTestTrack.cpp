@@ -22,34 +22,6 @@
 
 namespace wr {
 
-namespace {
-
-std::shared_ptr<Material> Lit(Color c) {
-  auto m = std::make_shared<Material>();
-  m->color = c;
-  return m;
-}
-
-GameObject* AddMesh(GameObject& parent, const char* name, Mesh mesh, Color c, Vec3 localPos) {
-  GameObject* o = parent.CreateChild(name);
-  o->transform().SetLocalPosition(localPos);
-  auto* r = o->AddComponent<MeshRenderer>();
-  r->SetMesh(std::move(mesh));
-  r->SetMaterial(Lit(c));
-  return o;
-}
-
-GameObject* AddSceneMesh(Scene& s, const char* name, Mesh mesh, Color c, Vec3 pos) {
-  GameObject* o = s.CreateObject(name);
-  o->transform().SetPosition(pos);
-  auto* r = o->AddComponent<MeshRenderer>();
-  r->SetMesh(std::move(mesh));
-  r->SetMaterial(Lit(c));
-  return o;
-}
-
-}  // namespace
-
 GameObject* BuildDemoCar(Scene& scene, const std::string& name, const Vec3& position, float yawDegrees) {
   GameObject* car = scene.CreateObject(name);
   car->transform().SetPositionAndRotation(position, AngleAxis(yawDegrees, Vec3(0, 1, 0)));
@@ -66,14 +38,14 @@ GameObject* BuildDemoCar(Scene& scene, const std::string& name, const Vec3& posi
   cabin->AddComponent<BoxCollider>()->SetSize({1.6f, 0.56f, 2.1f});
 
   const Color paint(0.72f, 0.36f, 0.16f);
-  AddMesh(*car, "BodyMesh", meshes::RoundedBox({1.76f, 0.62f, 4.1f}, 0.12f, 2), paint, {0, 0.42f, 0});
-  AddMesh(*car, "CabinMesh", meshes::RoundedBox({1.6f, 0.56f, 2.1f}, 0.1f, 2), Color(0.8f, 0.76f, 0.68f),
+  CreateMeshChild(*car, "BodyMesh", meshes::RoundedBox({1.76f, 0.62f, 4.1f}, 0.12f, 2), paint, {0, 0.42f, 0});
+  CreateMeshChild(*car, "CabinMesh", meshes::RoundedBox({1.6f, 0.56f, 2.1f}, 0.1f, 2), Color(0.8f, 0.76f, 0.68f),
           {0, 1.0f, -0.25f});
-  AddMesh(*car, "Windscreen", meshes::Box({1.5f, 0.42f, 0.04f}), Color(0.16f, 0.2f, 0.24f), {0, 1.0f, 0.81f});
-  AddMesh(*car, "RearWindow", meshes::Box({1.5f, 0.42f, 0.04f}), Color(0.16f, 0.2f, 0.24f), {0, 1.0f, -1.31f});
+  CreateMeshChild(*car, "Windscreen", meshes::Box({1.5f, 0.42f, 0.04f}), Color(0.16f, 0.2f, 0.24f), {0, 1.0f, 0.81f});
+  CreateMeshChild(*car, "RearWindow", meshes::Box({1.5f, 0.42f, 0.04f}), Color(0.16f, 0.2f, 0.24f), {0, 1.0f, -1.31f});
   for (float x : {-0.55f, 0.55f}) {
-    AddMesh(*car, "Headlight", meshes::Box({0.32f, 0.14f, 0.04f}), Color(1, 0.95f, 0.7f), {x, 0.55f, 2.06f});
-    AddMesh(*car, "Taillight", meshes::Box({0.3f, 0.12f, 0.04f}), Color(0.75f, 0.08f, 0.06f), {x, 0.55f, -2.06f});
+    CreateMeshChild(*car, "Headlight", meshes::Box({0.32f, 0.14f, 0.04f}), Color(1, 0.95f, 0.7f), {x, 0.55f, 2.06f});
+    CreateMeshChild(*car, "Taillight", meshes::Box({0.3f, 0.12f, 0.04f}), Color(0.75f, 0.08f, 0.06f), {x, 0.55f, -2.06f});
   }
 
   meshes::WheelShape shape;
@@ -93,7 +65,7 @@ GameObject* BuildDemoCar(Scene& scene, const std::string& name, const Vec3& posi
       wc->spring = 38000;
       wc->damper = 4200;
       wc->friction = 2.2f;
-      GameObject* visual = AddMesh(*car, (std::string(names[i]) + "Mesh").c_str(), meshes::Wheel(shape),
+      GameObject* visual = CreateMeshChild(*car, (std::string(names[i]) + "Mesh").c_str(), meshes::Wheel(shape),
                                    Color(0.16f, 0.16f, 0.17f), {x, 0.0f, z});
       visual->AddComponent<VehicleWheelVisual>()->SetWheel(wc);
       ++i;
@@ -130,18 +102,18 @@ void BuildVehicleTestTrack(Scene& s) {
   sun->AddComponent<Light>();
   s.CreateObject("Render Settings")->AddComponent<RenderSettings>();
 
-  GameObject* ground = AddSceneMesh(s, "Ground", meshes::Plane({400, 400}, 1), Color(0.62f, 0.52f, 0.38f), {0, 0, 0});
+  GameObject* ground = CreateMeshObject(s, "Ground", meshes::Plane({400, 400}, 1), Color(0.62f, 0.52f, 0.38f), {0, 0, 0});
   GameObject* groundBody = ground->CreateChild("Collider");
   groundBody->transform().SetLocalPosition({0, -0.5f, 0});
   groundBody->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
-  AddSceneMesh(s, "Road", meshes::Box({8, 0.02f, 400}), Color(0.27f, 0.27f, 0.29f), {0, 0.01f, 0});
+  CreateMeshObject(s, "Road", meshes::Box({8, 0.02f, 400}), Color(0.27f, 0.27f, 0.29f), {0, 0.01f, 0});
   for (int k = 0; k < 40; ++k) {
     float z = -195.0f + k * 10.0f;
-    AddSceneMesh(s, "Stripe", meshes::Box({0.2f, 0.03f, 3}), Color(0.9f, 0.85f, 0.6f), {0, 0.02f, z});
+    CreateMeshObject(s, "Stripe", meshes::Box({0.2f, 0.03f, 3}), Color(0.9f, 0.85f, 0.6f), {0, 0.02f, z});
     for (float x : {-6.0f, 6.0f})
-      AddSceneMesh(s, "Post", meshes::Box({0.2f, 1.1f, 0.2f}), Color(0.85f, 0.85f, 0.8f), {x, 0.55f, z});
+      CreateMeshObject(s, "Post", meshes::Box({0.2f, 1.1f, 0.2f}), Color(0.85f, 0.85f, 0.8f), {x, 0.55f, z});
   }
-  GameObject* wall = AddSceneMesh(s, "Wall", meshes::Box({12, 2.5f, 1}), Color(0.5f, 0.45f, 0.4f), {0, 1.25f, -40});
+  GameObject* wall = CreateMeshObject(s, "Wall", meshes::Box({12, 2.5f, 1}), Color(0.5f, 0.45f, 0.4f), {0, 1.25f, -40});
   wall->AddComponent<BoxCollider>()->SetSize({12, 2.5f, 1});
 
   GameObject* car = BuildDemoCar(s, "DemoCar", {0, 0.6f, 0});
