@@ -209,18 +209,24 @@ bool ParseFieldSteps(std::string_view text, std::vector<FieldStep>& steps, std::
   return true;
 }
 
+// Finds the field that `spec` names and reads its whole value (the leaf is walked after).
+bool ReadTargetWhole(GameObject* object, std::string_view spec, Target& t, Json& whole, std::string& error) {
+  if (!FindTarget(object, spec, t, error)) return false;
+  if (!t.builtinObject) {
+    whole = ReadWhole(t);
+    return true;
+  }
+  if (!ReadBuiltin(*t.builtinObject, t.builtinType, t.steps[0].name, whole)) {
+    error = t.builtinType + " has no field '" + t.steps[0].name + "'";
+    return false;
+  }
+  return true;
+}
+
 bool ReadField(GameObject* object, std::string_view spec, Json& out, std::string& error) {
   Target t;
-  if (!FindTarget(object, spec, t, error)) return false;
   Json whole;
-  if (t.builtinObject) {
-    if (!ReadBuiltin(*t.builtinObject, t.builtinType, t.steps[0].name, whole)) {
-      error = t.builtinType + " has no field '" + t.steps[0].name + "'";
-      return false;
-    }
-  } else {
-    whole = ReadWhole(t);
-  }
+  if (!ReadTargetWhole(object, spec, t, whole, error)) return false;
   Json* leaf = Walk(whole, t.steps, error);
   if (!leaf) return false;
   out = *leaf;
@@ -229,16 +235,8 @@ bool ReadField(GameObject* object, std::string_view spec, Json& out, std::string
 
 bool WriteField(GameObject* object, std::string_view spec, const Json& value, std::string& error) {
   Target t;
-  if (!FindTarget(object, spec, t, error)) return false;
   Json whole;
-  if (t.builtinObject) {
-    if (!ReadBuiltin(*t.builtinObject, t.builtinType, t.steps[0].name, whole)) {
-      error = t.builtinType + " has no field '" + t.steps[0].name + "'";
-      return false;
-    }
-  } else {
-    whole = ReadWhole(t);
-  }
+  if (!ReadTargetWhole(object, spec, t, whole, error)) return false;
   Json* leaf = Walk(whole, t.steps, error);
   if (!leaf) return false;
   auto commit = [&](const Json& j) {
