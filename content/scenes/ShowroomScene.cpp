@@ -62,6 +62,7 @@ void BuildCarShowroom(wr::Scene& scene) {
   AddCamera(scene, Vec3(0, 9, -44), Vec3(10, 0, 0), 50);
 }
 
+namespace {
 void BuildCarCloseup(wr::Scene& scene, const std::string& id) {
   art::Palette palette = art::Palette::Make();
   world::BuildSky(scene);
@@ -75,6 +76,7 @@ void BuildCarCloseup(wr::Scene& scene, const std::string& id) {
   SpawnItem("0_disk", Vec3(-2.8f, 0.12f, 0.8f), Vec3(0, 0, 90));
   SpawnItem("fuel10", Vec3(-2.4f, 0.25f, -0.3f), Vec3(0, 30, 0));
 }
+}  // namespace
 
 void RegisterCarShowrooms(wr::Engine& engine) {
   auto& scenes = engine.Scenes();
