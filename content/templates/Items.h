@@ -32,6 +32,7 @@ struct WheelItemDesc {
   float radius;
   float width;
   wr::Color rim;
+  float grip;  // tyre friction the wheel gives the car's wheel collider
 };
 struct FuelCanDesc {
   std::string name;  // "fuel5", "fuel10"

@@ -12,7 +12,8 @@ void CarDetail::DescribeFields(wr::FieldList<CarDetail>& f) {
       .Add("detailType", &CarDetail::detailType)
       .Add("torque", &CarDetail::torque)
       .Add("FuelRashod", &CarDetail::FuelRashod)
-      .Add("wheelRadius", &CarDetail::wheelRadius);
+      .Add("wheelRadius", &CarDetail::wheelRadius)
+      .Add("wheelGrip", &CarDetail::wheelGrip);
 }
 
 }  // namespace game

@@ -28,6 +28,7 @@ class CarDetail : public wr::Component {
   int32_t torque = 0;       // engines: N*m given to the car
   float FuelRashod = 0;     // engines: fuel consumption given to the car
   float wheelRadius = 0;    // wheels: metres in world scale
+  float wheelGrip = 0;      // wheels: tyre friction given to the wheel collider; 0 keeps the collider's own
 
   static void DescribeFields(wr::FieldList<CarDetail>& f);
 };

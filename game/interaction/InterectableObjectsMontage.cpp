@@ -186,6 +186,8 @@ void InterectableObjects::ApplyMontageModification(CarDetail* detail) {
         // wheelRadius is in world metres; the collider's radius is scaled by the car.
         float s = vehicle->transform().LocalScale().y;
         if (std::fabs(s) > std::numeric_limits<float>::denorm_min()) w->radius = detail->wheelRadius / s;
+        // Better disks grip better; a part without a grip value leaves the collider's.
+        if (detail->wheelGrip > 0) w->friction = detail->wheelGrip;
       }
       break;
     case DetailType::Fuel:

@@ -77,7 +77,7 @@ TEST(ItemTemplates, PartValuesRiseWithTheLevelInTheName) {
     lastTorque = part->torque;
     lastConsumption = part->FuelRashod;
   }
-  float lastRadius = 0;
+  float lastRadius = 0, lastGrip = 0;
   for (int level = 0; level <= 3; ++level) {
     std::string name = std::to_string(level) + "_disk";
     wr::GameObject* wheel = SpawnItem(name, {5, -20.0f * (level + 1), 0});
@@ -86,7 +86,9 @@ TEST(ItemTemplates, PartValuesRiseWithTheLevelInTheName) {
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->detailType, DetailType::Wheel);
     EXPECT_GT(part->wheelRadius, lastRadius) << name;
+    EXPECT_GT(part->wheelGrip, lastGrip) << name;
     lastRadius = part->wheelRadius;
+    lastGrip = part->wheelGrip;
   }
 }
 
@@ -176,6 +178,7 @@ TEST(ItemTemplates, HeldPartsMountInTheMatchingSlotOfEveryKind) {
       EXPECT_EQ(vc->maxEngineTorque, static_cast<float>(part->torque));
     } else if (part->detailType == DetailType::Wheel) {
       EXPECT_FLOAT_EQ(slot->wheel->radius, part->wheelRadius);
+      EXPECT_FLOAT_EQ(slot->wheel->friction, part->wheelGrip) << "the disk brings its grip";
     } else if (part->detailType == DetailType::Fuel) {
       EXPECT_TRUE(item->GetComponent<game::FuelTankItem>()->isFueling);
     }
