@@ -67,6 +67,11 @@ bool Application::Start() {
     const auto& batches = ui_->Batches();
     frame.ui.insert(frame.ui.end(), batches.begin(), batches.end());
   });
+  // Collider outlines, drawn while physics debug drawing is on (developer key F2).
+  render_->SetDebugLineSource([](std::vector<RenderSystem::DebugSegment>& out) {
+    if (!Physics::DebugDrawEnabled()) return;
+    for (const DebugLine& l : Physics::DebugLines()) out.push_back({l.from, l.to, l.color});
+  });
   // Developer keys (F1 free camera, F3 overlay, ...): keyboard only, never reachable by touch.
   engine_->AddSystem(std::make_unique<DevTools>());
   bool headless = platform_->ActiveMode() == PlatformConfig::Headless;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/ui/UiBuild.h"
@@ -30,6 +31,10 @@ void DevTools::OnFrameBegin() {
   // Real time: the tools keep working while the game is paused.
   float dt = time.unscaledDeltaTime;
   if (input->GetKeyDown(Key::F1)) ToggleFlyCamera(engine);
+  if (input->GetKeyDown(Key::F2)) {
+    Physics::SetDebugDrawEnabled(!Physics::DebugDrawEnabled());
+    Log::Info(std::string("Dev: collider outlines ") + (Physics::DebugDrawEnabled() ? "on" : "off"));
+  }
   if (input->GetKeyDown(Key::F3)) {
     overlay_ = !overlay_;
     overlayClock_ = 0;

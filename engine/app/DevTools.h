@@ -10,6 +10,7 @@ class Input;
 
 // Developer tools, keyboard only (nothing a finger can reach):
 //   F1  free-fly debug camera (WASD move, Q/E down/up, Shift fast, arrows turn)
+//   F2  collider outlines
 //   F3  developer overlay: fps, frame time split, draw calls
 //   F4  log the object tree of the loaded scenes
 //   F5  pause / resume game time (time scale 0 and back)

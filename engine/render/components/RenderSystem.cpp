@@ -119,8 +119,55 @@ FrameData RenderSystem::BuildFrame() {
     lastItems_ += static_cast<int>(pass.items.size());
     frame.passes.push_back(std::move(pass));
   }
+  if (debugLines_) AddDebugLines(frame);
   for (auto& o : overlays_) o.fn(frame);
   return frame;
+}
+
+void RenderSystem::AddDebugLines(FrameData& frame) {
+  if (frame.passes.empty()) return;
+  std::vector<DebugSegment> lines;
+  debugLines_(lines);
+  if (lines.empty()) return;
+  // Each segment becomes a thin quad turned toward the camera, so the
+  // triangle renderer can draw it; unlit, in the segment's colour.
+  CameraPass& pass = frame.passes.front();
+  if (!debugMesh_) debugMesh_ = std::make_shared<Mesh>();
+  if (!debugMaterial_) {
+    debugMaterial_ = std::make_shared<Material>();
+    debugMaterial_->shader = ShaderKind::Unlit;
+    debugMaterial_->doubleSided = true;
+    debugMaterial_->renderQueue = 3000;
+  }
+  Mesh& m = *debugMesh_;
+  m.vertices.clear();
+  m.indices.clear();
+  m.subMeshes.clear();
+  for (const DebugSegment& l : lines) {
+    Vec3 along = l.to - l.from;
+    Vec3 toEye = pass.position - (l.from + l.to) * 0.5f;
+    Vec3 side = glm::cross(along, toEye);
+    float len = glm::length(side);
+    if (len < 1e-6f) continue;
+    // About two pixels wide at 1080p for a 60 degree view.
+    float halfWidth = 0.0012f * glm::length(toEye);
+    side *= halfWidth / len;
+    uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    for (Vec3 p : {l.from - side, l.from + side, l.to + side, l.to - side}) {
+      Vertex v;
+      v.pos = p;
+      v.color = l.color;
+      m.vertices.push_back(v);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+  }
+  m.RecalculateBounds();
+  m.MarkChanged();
+  DrawItem item;
+  item.mesh = debugMesh_.get();
+  item.material = debugMaterial_.get();
+  item.castShadows = item.receiveShadows = false;
+  pass.items.push_back(item);
 }
 
 void RenderSystem::OnRender() {

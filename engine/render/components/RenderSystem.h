@@ -44,6 +44,15 @@ class RenderSystem : public EngineSystem {
   int CaptureWidth() const { return captureWidth_; }
   int CaptureHeight() const { return captureHeight_; }
 
+  // Debug lines (collider outlines) drawn over the first camera pass while a
+  // source is set; the physics module provides them through the application.
+  struct DebugSegment {
+    Vec3 from, to;
+    Color color;
+  };
+  using DebugLineSource = std::function<void(std::vector<DebugSegment>&)>;
+  void SetDebugLineSource(DebugLineSource source) { debugLines_ = std::move(source); }
+
   // Builds the frame without rendering it (tests and tools).
   FrameData BuildFrame();
 
@@ -61,6 +70,10 @@ class RenderSystem : public EngineSystem {
   RenderStats stats_;
   int lastItems_ = 0;
   std::filesystem::path screenshotPath_;
+  void AddDebugLines(FrameData& frame);
+  DebugLineSource debugLines_;
+  std::shared_ptr<Mesh> debugMesh_;
+  std::shared_ptr<Material> debugMaterial_;
   bool captureNext_ = false;
   std::vector<uint8_t> capture_;
   int captureWidth_ = 0, captureHeight_ = 0;
