@@ -10,6 +10,9 @@
 #ifdef WR_PLAYTEST_UI
 #include "engine/ui/UiSystem.h"
 #endif
+#ifdef WR_PLAYTEST_FPC
+#include "packages/fpc/FirstPersonController.h"
+#endif
 
 namespace wr::playtest {
 namespace {
@@ -201,6 +204,24 @@ bool ScriptRunner::TurnView(float yaw, float pitch, std::string& error) {
   // A first-person rig turns its body about the vertical and tilts the camera.
   Transform& view = cam->transform();
   Transform* body = view.Parent();
+#ifdef WR_PLAYTEST_FPC
+  // A first-person controller owns its look angles and rewrites the pose
+  // every frame, so it is turned the way a finger turns it: one frame of
+  // "MX"/"MY" worth exactly the wanted degrees.
+  GameObject* rig = body ? body->Owner() : nullptr;
+  if (auto* fpc = rig ? rig->GetComponent<FirstPersonController>() : nullptr; fpc && fpc->IsActiveAndEnabled()) {
+    float degreesPerUnit = fpc->lookSensitivity * fpc->lookDegreesPerUnit;
+    if (degreesPerUnit <= 0) {
+      error = "the first-person controller on '" + rig->Path() + "' has no look sensitivity";
+      return false;
+    }
+    Input& in = app_->GetInput();
+    in.SetVirtualAxis("MX", yaw / degreesPerUnit, inputSource_);
+    in.SetVirtualAxis("MY", pitch / degreesPerUnit, inputSource_);  // "MY" is positive up
+    lookAxesHeld_ = true;
+    return true;
+  }
+#endif
   (body ? *body : view).Rotate({0, yaw, 0}, false);
   Vec3 e = view.LocalEulerAngles();
   float tilt = std::clamp(SignedAngle(e.x) - pitch, -89.0f, 89.0f);  // +pitch looks up

@@ -49,7 +49,13 @@ Engine* ScriptRunner::Eng() { return app_ ? &app_->GetEngine() : nullptr; }
 
 bool ScriptRunner::Step() {
   if (!app_ || quit_) return false;
-  if (!app_->Frame()) {
+  bool running = app_->Frame();
+  if (lookAxesHeld_) {
+    app_->GetInput().ReleaseVirtualAxis("MX", inputSource_);
+    app_->GetInput().ReleaseVirtualAxis("MY", inputSource_);
+    lookAxesHeld_ = false;
+  }
+  if (!running) {
     quit_ = true;
     out_ << "playtest: the game quit\n";
     return false;

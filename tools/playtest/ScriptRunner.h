@@ -116,6 +116,8 @@ class ScriptRunner {
   int logSink_ = 0;
   std::vector<std::string> logSinceExpect_;
   int inputSource_ = 0;  // the driver's source id for virtual keys and axes
+  // A turn fed to a look controller through "MX"/"MY" lasts one frame.
+  bool lookAxesHeld_ = false;
   int64_t nextFinger_ = 9000;
   FrameProbe* probe_ = nullptr;
 };

@@ -391,6 +391,9 @@ TEST_F(WrapFixture, DrivingPastTheStartShiftsCarSeatedPlayerAndChaseCamera) {
   modes->SeatCar(car);
   EXPECT_TRUE(camObj->ActiveSelf());
   EXPECT_TRUE(chase->rendering);
+  // Let the chase camera settle behind the car just inside the start anchor.
+  carObj->transform().SetPosition(Vec3(-499, 0, 5));
+  world.Frame();
   carObj->transform().SetPosition(Vec3(-501, 0, 5));
   Vec3 camBefore = camObj->transform().Position();
   modes->UpdateWrapAndDrivingHud();
@@ -398,6 +401,10 @@ TEST_F(WrapFixture, DrivingPastTheStartShiftsCarSeatedPlayerAndChaseCamera) {
   EXPECT_NEAR(camObj->transform().Position().x - camBefore.x, 800, 1e-3f);
   ExpectNear(player->transform().Position(), Vec3(299, 0.5f, 5));
   ExpectNear(otherCar->transform().Position(), Vec3(-505, 0, 3));
+  // A frame later the chase camera is still just behind the car, not easing
+  // back across the wrap distance from the place it remembered.
+  world.Frame();
+  EXPECT_LT(glm::length(camObj->transform().Position() - carObj->transform().Position()), 20.0f);
 
   modes->ExitCar();
   EXPECT_FALSE(camObj->ActiveSelf());
