@@ -57,7 +57,8 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) Caption(*sit, "下蹲", true);
   wr::RectTransform* row = ui::Rect(*playerPanel, "InteractsButtons", Vec2(1, 0), Vec2(0.5f), Vec2(-820, 400), Vec2(700, 170));
   wr::Button* getItem = ui::IconButton(row->gameObject(), "GetItem", Glyph::Hand, "Q", Vec2(0.5f), Vec2(225, 0), 150);
-  wr::Button* interact = ui::IconButton(row->gameObject(), "Interact", Glyph::Gear, "E", Vec2(0.5f), Vec2(0, 0), 150);
+  // Above the take button: the quick-enter button appears 220 units left of it.
+  wr::Button* interact = ui::IconButton(row->gameObject(), "Interact", Glyph::Gear, "E", Vec2(0.5f), Vec2(225, 195), 150);
   wr::Button* eat = ui::IconButton(row->gameObject(), "Eat", Glyph::Apple, "G", Vec2(0.5f), Vec2(-225, 0), 150);
   Caption(getItem->gameObject(), "拿取", true);
   Caption(interact->gameObject(), "交互", true);

@@ -65,7 +65,7 @@ void BuildMenuScene(wr::Scene& scene) {
   // The entry buttons; GameSettings decides which of them show and binds their clicks.
   wr::RectTransform* startGame = ui::Rect(*canvas, "StartGame", wr::Vec2(0.27f, 0.42f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(560, 360));
   wr::Image* column = ui::Pad(startGame->gameObject(), "Image", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(560, 360),
-                              wr::Color(0, 0, 0, 0.25f));
+                              wr::Color(0, 0, 0, 0));  // a bare column: one or two buttons show in it
   column->SetRaycastTarget(false);
   wr::GameObject& col = column->gameObject();
   wr::Button* cont = ui::TextButton(col, "ContinueButton", "继续", wr::Vec2(0.5f), wr::Vec2(0, 90), wr::Vec2(460, 110), ui::kAccent);
