@@ -6,6 +6,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +48,8 @@ void BuildBackdrop(wr::Scene& scene) {
   if (wr::GameObject* car = wr::Engine::Current().GetResources().LoadTemplate("Cars/1_j_car")) {
     wr::GameObject* shown = wr::Engine::Current().Instantiate(car, {0, 0, 0}, wr::QuatFromEuler({0, 200, 0}));
     shown->SetName("MenuCar");
+    // A parked prop: the backdrop has no ground to rest on.
+    if (auto* body = shown->GetComponent<wr::Rigidbody>()) body->SetKinematic(true);
   }
 }
 
