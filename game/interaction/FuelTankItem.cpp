@@ -117,8 +117,10 @@ void FuelTankItem::CreateReverseLabel() {
     wr::Bounds b = body->WorldBounds();
     if (b.valid) pivot = b.Center();
   }
-  // Half a turn about the can's forward axis puts the copy on the far side, facing away.
-  wr::Quat turn = wr::AngleAxis(180.0f, transform().Forward());
+  // Half a turn about the can's upright axis puts the copy on the far flank,
+  // facing away and still the right way up (a half turn about the forward
+  // axis would also swap the flanks, but stand the text on its head).
+  wr::Quat turn = wr::AngleAxis(180.0f, transform().Up());
   const wr::Transform& label = front->transform();
   clone->transform().SetPositionAndRotation(pivot + turn * (label.Position() - pivot), turn * label.Rotation());
   reverseVolumeText = clone->GetComponent<wr::WorldText>();

@@ -202,11 +202,15 @@ TEST_F(FuelCan, ReverseLabelMirrorsTheFrontLabelThroughTheBodyCentre) {
   EXPECT_EQ(back->text, "5/5L");
 
   // Body centre (0, 1.3, 0); the front label sits at (0.2, 1.35, 0) facing +X.
-  EXPECT_LT(glm::distance(back->transform().Position(), Vec3(-0.2f, 1.25f, 0)), 1e-4f);
+  // The copy is on the far flank at the same height, facing -X, upright.
+  EXPECT_LT(glm::distance(back->transform().Position(), Vec3(-0.2f, 1.35f, 0)), 1e-4f);
   Vec3 frontFacing = front->transform().Rotation() * Vec3(0, 0, -1);
   Vec3 backFacing = back->transform().Rotation() * Vec3(0, 0, -1);
   EXPECT_NEAR(frontFacing.x, 1, 1e-4f);
   EXPECT_NEAR(backFacing.x, -1, 1e-4f);
+  Vec3 frontUp = front->transform().Rotation() * Vec3(0, 1, 0);
+  Vec3 backUp = back->transform().Rotation() * Vec3(0, 1, 0);
+  EXPECT_GT(glm::dot(frontUp, backUp), 0.9999f) << "the reverse label stands on its head";
 
   // A copy of a live can keeps one reverse label, its own.
   wr::GameObject* copy = world.engine.Instantiate(&can->gameObject());
