@@ -163,8 +163,27 @@ void BuildBody(wr::GameObject& root, const CarDescription& d, const std::shared_
   // cabin; a pickup's bed or a truck's cargo box adds its own boxes.
   wr::GameObject* shape = root.CreateChild("BodyCollider");
   float belt = TopOf(d.bodyProfile, bottom);
-  AddBox(*shape, {d.bodyWidth, belt - bottom, zFront - zRear}, {0, (belt + bottom) * 0.5f, (zFront + zRear) * 0.5f},
-         false);
+  // The lower body stops short of the engine bay and only floors it there, so
+  // that the aim reaches a mounted engine (and the engine slot's trigger is
+  // not buried in the shell).
+  const float bayHalf = 0.38f;
+  float bayRear = std::max(zRear, d.enginePosition.z - bayHalf);
+  float bayFront = std::min(zFront, d.enginePosition.z + bayHalf);
+  // A bay close to an end (the bus's rear engine) stays open to that end.
+  if (bayRear - zRear < 0.3f) bayRear = zRear;
+  if (zFront - bayFront < 0.3f) bayFront = zFront;
+  float bayFloor = std::clamp(d.enginePosition.y - 0.27f, bottom, belt);
+  auto lowerBox = [&](float z0, float z1, float top) {
+    if (z1 - z0 > 0.02f && top - bottom > 0.02f)
+      AddBox(*shape, {d.bodyWidth, top - bottom, z1 - z0}, {0, (top + bottom) * 0.5f, (z0 + z1) * 0.5f}, false);
+  };
+  if (bayFront > bayRear) {
+    lowerBox(zRear, bayRear, belt);
+    lowerBox(bayRear, bayFront, bayFloor);
+    lowerBox(bayFront, zFront, belt);
+  } else {
+    lowerBox(zRear, zFront, belt);
+  }
   if (!d.glassProfile.empty() && roofY > belt) {
     float glassBottom = belt;
     for (const Vec2& p : d.glassProfile) glassBottom = std::min(glassBottom, p.y);

@@ -120,6 +120,44 @@ TEST_P(CarTemplates, ShellCarriesEveryMountingPointPanelAndSeat) {
   }
 }
 
+TEST_P(CarTemplates, TheShellLeavesTheEngineBayOpenToTheAim) {
+  ContentTestWorld w;
+  wr::GameObject* car = w.Spawn("Cars/" + std::string(GetParam()), {0, 0.2f, 0});
+  ASSERT_NE(car, nullptr);
+  w.Frames(2);
+  wr::GameObject* slot = car->Find("EnginePoint");
+  ASSERT_NE(slot, nullptr);
+  // Looking into the bay through the engine cover (taken out of the way):
+  // from above on a saloon, from behind on the rear-engined bus. The slot
+  // must come before any box of the shell.
+  wr::Vec3 slotPos = slot->transform().Position();
+  wr::Vec3 fromCover(0, 1, 0);
+  for (auto* io : car->GetComponentsInChildren<game::InterectableObjects>(true)) {
+    if (io->doorType != game::DoorType::Hood) continue;
+    // A cover lying flat opens upward; a standing one (the bus's rear lid)
+    // opens to its end of the car. The car stands unturned, so world axes are its axes.
+    if (auto* panel = io->gameObject().GetComponentInChildren<wr::Collider>(true)) {
+      wr::Vec3 size = panel->WorldBounds().Size();
+      if (size.z < size.y) fromCover = wr::Vec3(0, 0, io->transform().Position().z < slotPos.z ? -1.0f : 1.0f);
+    }
+    io->gameObject().SetActive(false);
+    break;
+  }
+  w.Frames(1);
+  wr::Vec3 eye = slotPos + fromCover * 2.5f;
+  auto hits = wr::Physics::RaycastAll({eye, -fromCover}, 5.0f, ~0u);
+  bool reachedSlot = false;
+  for (const wr::RaycastHit& h : hits) {
+    wr::GameObject* owner = &h.collider->gameObject();
+    if (owner->IsChildOf(slot)) {
+      reachedSlot = true;
+      break;
+    }
+    EXPECT_NE(owner->Name(), "BodyCollider") << "the shell covers the engine slot at " << h.point.y;
+  }
+  EXPECT_TRUE(reachedSlot);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllCars, CarTemplates, ::testing::ValuesIn(kCarIds), [](const auto& info) {
   std::string n = info.param;
   for (char& c : n)
