@@ -1,5 +1,7 @@
 #include "game/interaction/MobileGrabDropUI.h"
 
+#include "engine/ui/Text.h"
+
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -60,6 +62,8 @@ void MobileGrabDropUI::CreateButton(wr::GameObject& takeButton) {
     }
     icon->SetSprite(assets->dropIcon);
   }
+  // The copy carries the take button's caption; it now drops what is held.
+  for (wr::Text* caption : copy->GetComponentsInChildren<wr::Text>(true)) caption->SetText("放下");
   copy->SetActive(false);
   dropButton = copy;
 }
