@@ -1,6 +1,7 @@
 #include "content/art/MeshBatch.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/World.h"
+#include "engine/audio/Synth.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
@@ -101,6 +102,9 @@ void BuildPlayScene(wr::Scene& scene) {
     for (const char* name : {"Vehicle"})
       if (int l = layers.NameToLayer(name); l >= 0) mask |= 1u << l;
     drag->m_grabMask = mask;
+    drag->m_onGrabClip = wr::synth::Pickup();
+    drag->m_onReleaseClip = wr::synth::Click();
+    drag->m_onThrowClip = wr::synth::DoorThump();
     modes->dragController = drag;
   }
 

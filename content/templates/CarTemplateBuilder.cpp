@@ -19,6 +19,7 @@
 #include "game/interaction/CarDetail.h"
 #include "game/interaction/DraggableRigidbody.h"
 #include "packages/vehicle/VehicleController.h"
+#include "packages/vehicle/VehicleEngineSound.h"
 #include "packages/vehicle/WheelVisual.h"
 
 namespace content {
@@ -342,6 +343,8 @@ void BuildCar(wr::GameObject& root, const CarDescription& d) {
   vc->fuelCapacity = d.fuelCapacity;
   vc->driveFront = d.driveFront;
   vc->driveRear = d.driveRear;
+  // Start, stop and the hum that follows the rpm once an engine runs.
+  root.AddComponent<wr::VehicleEngineSound>();
 
   BuildBody(root, d, paint, glass);
   BuildWheelPoints(root, d);
