@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -27,6 +28,48 @@ constexpr float kGroundAccel = 30.0f;   // 1/s on the ground
 
 Vec3 Horizontal(const Vec3& v) { return Vec3(v.x, 0, v.z); }
 
+// Feet further than this from where the last fixed step left them were moved
+// by game code; metres.
+constexpr float kTeleportTolerance = 1e-4f;
+
+// Places the cameras of the controllers that ran this frame for the render
+// phase and puts them back when the next frame begins, before any game code
+// or fixed step runs.
+class FpcRenderSmoothing : public EngineSystem {
+ public:
+  // First of all systems: the true camera is back before the UI routes taps
+  // to game code at frame begin, and placed before the audio listener (50)
+  // and the renderer (100) read it.
+  int Order() const override { return -1000; }
+
+  void OnFrameBegin() override {
+    for (auto& h : placed_)
+      if (FirstPersonController* c = h.Get()) c->RestoreCamera();
+    placed_.clear();
+  }
+
+  void OnRender() override {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e) return;
+    const TimeState& t = e->Time();
+    float alpha = t.fixedDeltaTime > 0 ? static_cast<float>(t.fixedAccumulator / t.fixedDeltaTime) : 1.0f;
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    for (auto& h : queued_) {
+      FirstPersonController* c = h.Get();
+      if (!c || !c->IsActiveAndEnabled()) continue;
+      c->PlaceCameraForRender(alpha);
+      placed_.push_back(h);
+    }
+    queued_.clear();
+  }
+
+  void Queue(FirstPersonController* c) { queued_.emplace_back(c); }
+
+ private:
+  std::vector<Handle<FirstPersonController>> queued_;
+  std::vector<Handle<FirstPersonController>> placed_;
+};
+
 }  // namespace
 
 void FirstPersonController::DescribeFields(FieldList<FirstPersonController>& f) {
@@ -41,6 +84,7 @@ void FirstPersonController::DescribeFields(FieldList<FirstPersonController>& f) 
       .Add("lookSensitivity", &FirstPersonController::lookSensitivity)
       .Add("lookDegreesPerUnit", &FirstPersonController::lookDegreesPerUnit)
       .Add("pitchLimit", &FirstPersonController::pitchLimit)
+      .Add("smoothCamera", &FirstPersonController::smoothCamera)
       .Add("isRunning", &FirstPersonController::isRunning)
       .Add("cameraObject", &FirstPersonController::cameraObject)
       .Add("hand", &FirstPersonController::hand)
@@ -83,10 +127,14 @@ void FirstPersonController::OnEnable() {
   jumpBuffer_ = 0;
   isRunning = false;
   joystickRefreshIn_ = 0;
+  RestoreCamera();
+  // Wherever game code put the player while it was off is where it is drawn.
+  stepFrom_ = stepTo_ = transform().Position();
   ReadPose();
 }
 
 void FirstPersonController::OnDisable() {
+  RestoreCamera();
   velocity_ = Vec3(0);
   moveInput_ = Vec2(0);
   isRunning = false;
@@ -329,6 +377,47 @@ void FirstPersonController::FixedUpdate() {
   grounded_ = landed;
   Depenetrate(feet);
   transform().SetPosition(feet);
+  stepFrom_ = start;
+  stepTo_ = feet;
+}
+
+void FirstPersonController::LateUpdate() {
+  // The hook is added here rather than in OnEnable: enabling can happen while
+  // the engine walks its systems (a UI tap in the frame-begin phase), and
+  // adding one then would pull the list from under it.
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || !smoothCamera) return;
+  auto* hook = engine->System<FpcRenderSmoothing>();
+  if (!hook) hook = engine->AddSystem(std::make_unique<FpcRenderSmoothing>());
+  hook->Queue(this);
+}
+
+void FirstPersonController::PlaceCameraForRender(float alpha) {
+  RestoreCamera();
+  GameObject* cam = cameraObject.Get();
+  if (!smoothCamera || !cam) return;
+  Vec3 feet = transform().Position();
+  if (glm::length(feet - stepTo_) > kTeleportTolerance) {
+    // Moved by game code since the last step: show it where it is now.
+    stepFrom_ = stepTo_ = feet;
+    return;
+  }
+  Vec3 offset = (stepFrom_ - stepTo_) * (1.0f - std::clamp(alpha, 0.0f, 1.0f));
+  if (glm::dot(offset, offset) < 1e-12f) return;
+  Transform& ct = cam->transform();
+  cameraTrueLocal_ = ct.LocalPosition();
+  ct.SetPosition(ct.Position() + offset);
+  cameraRenderLocal_ = ct.LocalPosition();
+  placedCamera_ = Handle<GameObject>(cam);
+}
+
+void FirstPersonController::RestoreCamera() {
+  GameObject* cam = placedCamera_.Get();
+  placedCamera_ = {};
+  if (!cam) return;
+  // Someone placed the camera after the render (an end-of-frame routine): theirs wins.
+  Transform& ct = cam->transform();
+  if (ct.LocalPosition() == cameraRenderLocal_) ct.SetLocalPosition(cameraTrueLocal_);
 }
 
 }  // namespace wr

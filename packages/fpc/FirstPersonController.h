@@ -23,6 +23,12 @@ class Input;
 // in the fixed step, look in the frame update. Disabling the component stops
 // the player where it is; game code may then move the transform freely
 // (teleport), and on enable the player carries on from there.
+//
+// Movement runs at the fixed step (50 Hz) while frames may run faster, so the
+// camera is drawn between the last two fixed-step positions for the render
+// phase only and put back at the start of the next frame: game code and the
+// physics always see the simulated pose. A move of the player by game code
+// (a teleport) is drawn at once, never smeared.
 class FirstPersonController : public Component {
   WR_COMPONENT(FirstPersonController)
  public:
@@ -39,6 +45,8 @@ class FirstPersonController : public Component {
   float lookSensitivity = 20.2f;
   float lookDegreesPerUnit = 0.1f;
   float pitchLimit = 85.0f;
+  // Draw the camera between fixed steps (see above); off shows the raw steps.
+  bool smoothCamera = true;
   // Set while the player sprints from the touch controls (run field or the
   // game's sprint joystick); one flag for every controller.
   static bool inRunField;
@@ -70,6 +78,13 @@ class FirstPersonController : public Component {
   void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
+
+  // Render-phase placement driven by the package's frame hook: moves the
+  // camera to the point `alpha` (0..1, the fixed-step accumulator share) of
+  // the way through the last fixed step; RestoreCamera undoes it.
+  void PlaceCameraForRender(float alpha);
+  void RestoreCamera();
 
  private:
   struct Probe {
@@ -98,6 +113,14 @@ class FirstPersonController : public Component {
   float jumpBuffer_ = 0;  // seconds a jump press stays wanted
   float yaw_ = 0;
   float pitch_ = 0;
+  // Feet before and after the last fixed step, world space.
+  Vec3 stepFrom_{0};
+  Vec3 stepTo_{0};
+  // The camera's true local position and the one written for rendering,
+  // while a render placement is in effect.
+  Handle<GameObject> placedCamera_;
+  Vec3 cameraTrueLocal_{0};
+  Vec3 cameraRenderLocal_{0};
 };
 
 }  // namespace wr

@@ -45,6 +45,7 @@ Camera* VehicleCamera::GetCamera() const { return gameObject().GetComponentInChi
 
 void VehicleCamera::OnEnable() {
   snap_ = true;
+  wrote_ = false;
   SyncRendering();
 }
 
@@ -86,6 +87,7 @@ void VehicleCamera::Follow(VehicleController& car, float dt) {
   Vec3 view = lookPoint - placed;
   Quat rot = glm::length(view) > 1e-3f ? LookRotation(glm::normalize(view), Vec3(0, 1, 0)) : ct.Rotation();
   transform().SetPositionAndRotation(placed, rot);
+  RememberWrite();
   if (Camera* cam = GetCamera()) cam->fieldOfView = chaseFieldOfView;
 }
 
@@ -102,6 +104,22 @@ void VehicleCamera::SitInside(VehicleController& car) {
   }
   // Leaving the car's view later starts the chase from here rather than from a stale spot.
   position_ = transform().Position();
+  RememberWrite();
+}
+
+void VehicleCamera::RememberWrite() {
+  wrote_ = true;
+  writtenVersion_ = transform().Version();
+  writtenPosition_ = transform().Position();
+}
+
+void VehicleCamera::FollowOutsideMove() {
+  if (!wrote_ || transform().Version() == writtenVersion_) return;
+  // The version also moves with a rotation or a parent; only a change of
+  // place shifts the chase.
+  position_ += transform().Position() - writtenPosition_;
+  writtenVersion_ = transform().Version();
+  writtenPosition_ = transform().Position();
 }
 
 void VehicleCamera::LateUpdate() {
@@ -109,6 +127,7 @@ void VehicleCamera::LateUpdate() {
   VehicleController* car = target_.Get();
   if (!car) return;
   float dt = Time::DeltaTime();
+  FollowOutsideMove();
   if (mode == kFirstPerson) SitInside(*car);
   else Follow(*car, dt);
   snap_ = false;

@@ -24,6 +24,10 @@ class VehicleHoodCamera : public Component {
 // and above, smoothed, pulled in where terrain or walls would block the
 // view; mode 1 sits at the target's hood camera (the chosen one, else the
 // first one on the car, else a default driver's eye point).
+//
+// Game code may move the rig's transform itself (the world wrap shifts the
+// car and the rig together by thousands of metres): the eased chase carries
+// on from the moved place, shifted by the same offset.
 class VehicleCamera : public Component {
   WR_COMPONENT(VehicleCamera)
  public:
@@ -78,12 +82,19 @@ class VehicleCamera : public Component {
   void SitInside(VehicleController& car);
   // Pulls the camera towards the look point when something solid other than the car is in between.
   Vec3 AvoidObstacles(const VehicleController& car, const Vec3& lookPoint, const Vec3& wanted) const;
+  void RememberWrite();
+  // Moves the eased state along with a move of the transform by someone else.
+  void FollowOutsideMove();
 
   Handle<VehicleController> target_;
   Handle<VehicleHoodCamera> hoodCamera_;
   bool snap_ = true;
   Vec3 heading_{0, 0, 1};
   Vec3 position_{0};
+  // The world position and transform version right after this rig last placed itself.
+  bool wrote_ = false;
+  uint64_t writtenVersion_ = 0;
+  Vec3 writtenPosition_{0};
 };
 
 }  // namespace wr

@@ -15,6 +15,9 @@ constexpr float kMsToKmh = 3.6f;
 // Wheels are re-read this often (fixed steps) even when none disappeared, to notice added ones.
 constexpr int kWheelRescanSteps = 25;
 constexpr float kFlippedUpY = 0.3f;
+// Reverse drive fades to nothing over this many km/h below maxReverseSpeed;
+// past it the brakes come in over the same span.
+constexpr float kReverseFadeKmh = 3.0f;
 
 Input* CurrentInput() {
   Engine* e = Engine::CurrentOrNull();
@@ -237,6 +240,14 @@ void VehicleController::FixedUpdate() {
   if (!canControl) brake = std::max(brake, handbrakeTorque);
   else if (std::fabs(throttleInput) < 0.05f) brake = std::max(brake, rollingBrakeTorque);
   float perWheel = driven > 0 ? out.wheelTorque / static_cast<float>(driven) : 0.0f;
+  if (drive_.Gear() < 0) {
+    // Reverse is for manoeuvring: its single ratio would otherwise let the
+    // engine run to the redline, some 60 km/h backwards.
+    float backwards = -forwardSpeed_ * kMsToKmh;
+    float cap = std::max(maxReverseSpeed, 0.0f);
+    if (perWheel < 0) perWheel *= Clamp01((cap - backwards) / kReverseFadeKmh);
+    if (backwards > cap) brake = std::max(brake, maxBrakeTorque * Clamp01((backwards - cap) / kReverseFadeKmh));
+  }
   for (auto& w : wheels_) {
     WheelCollider* wc = w.wheel.Get();
     if (!wc) continue;

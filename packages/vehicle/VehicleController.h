@@ -48,6 +48,7 @@ class VehicleController : public Component {
   float highSpeedSteerAngle = 9; // degrees at steerFalloffSpeed and above
   float steerFalloffSpeed = 110; // km/h
   float steerSpeed = 160;        // degrees per second the wheels turn
+  float maxReverseSpeed = 25;    // km/h; reverse drive fades out below it and the brakes hold it
   float idleFuelShare = 0.12f;   // share of the full-throttle burn the idle costs
   float dragCoefficient = 0.9f;  // N per (m/s)^2 of air drag
   // Righting rate about the forward axis per radian of roll against the ground (1/s^2);
@@ -105,6 +106,7 @@ class VehicleController : public Component {
         .Add("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
         .Add("steerFalloffSpeed", &VehicleController::steerFalloffSpeed)
         .Add("steerSpeed", &VehicleController::steerSpeed)
+        .Add("maxReverseSpeed", &VehicleController::maxReverseSpeed)
         .Add("idleFuelShare", &VehicleController::idleFuelShare)
         .Add("dragCoefficient", &VehicleController::dragCoefficient)
         .Add("antiRoll", &VehicleController::antiRoll)

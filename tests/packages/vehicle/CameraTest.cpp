@@ -37,6 +37,56 @@ TEST_F(ChaseCamera, FollowsFromBehindAndLooksAtTheCar) {
   EXPECT_NEAR(local.z, -vcam->distance, 1.0f);
 }
 
+TEST_F(ChaseCamera, AWorldShiftOfCarAndCameraKeepsTheChaseInPlace) {
+  struct Case {
+    const char* name;
+    bool snap;  // the game also asks for a snap after the shift
+    int mode;
+  };
+  const Case cases[] = {{"chase, mid-ease", false, VehicleCamera::kThirdPerson},
+                        {"chase, snapped", true, VehicleCamera::kThirdPerson},
+                        {"hood", false, VehicleCamera::kFirstPerson}};
+  LoadWithCamera();
+  Drive();
+  for (const Case& c : cases) {
+    if (vcam->mode != c.mode) vcam->ToggleMode();
+    // Drive so that the chase is trailing behind its goal when the shift hits.
+    Pedal(1);
+    Steps(120);
+    Vec3 before = car->transform().InverseTransformPoint(CamPos());
+    const Vec3 shift(-3000, 0, 0);
+    // The wrap moves the world with the car, the ground included.
+    engine.FindObject("Ground")->transform().Translate(shift);
+    car->transform().Translate(shift);
+    vcam->transform().Translate(shift);
+    if (c.snap) vcam->Snap();
+    for (int i = 0; i < 10; ++i) {
+      Steps(1);
+      Vec3 local = car->transform().InverseTransformPoint(CamPos());
+      if (c.snap) {
+        // Snap still means: straight to the goal behind the moved car, easing on from there.
+        if (i == 0) {
+          EXPECT_NEAR(local.z, -vcam->distance, 0.5f) << c.name;
+        }
+        EXPECT_LT(local.z, 0.0f) << c.name << " frame " << i;
+      } else {
+        EXPECT_LT(glm::length(local - before), 3.0f) << c.name << " frame " << i;
+      }
+    }
+    EXPECT_LT(CamPos().x, car->transform().Position().x + 20.0f) << c.name << ": stayed with the car";
+    EXPECT_LT(car->transform().Position().x, shift.x * 0.9f) << c.name;
+    Pedal(0);
+    vc->canControl = false;
+    ASSERT_GT(StepUntil([&] { return std::fabs(Forward()) < 0.05f; }, 500), 0) << c.name;
+    Steps(100);
+    vc->canControl = true;
+    // Eased back to its place behind the car, not somewhere across the map.
+    if (c.mode == VehicleCamera::kThirdPerson) {
+      EXPECT_NEAR(car->transform().InverseTransformPoint(CamPos()).z, -vcam->distance, 1.0f) << c.name;
+    }
+  }
+}
+
 TEST_F(ChaseCamera, ModeToggleSitsAtTheHoodCameraAndBack) {
   LoadWithCamera();
   vcam->ToggleMode();

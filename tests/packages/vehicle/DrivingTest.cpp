@@ -95,6 +95,41 @@ TEST_F(Driving, HoldingBrakeAtAStandstillReversesAndGasReturnsToFirst) {
   EXPECT_EQ(vc->Gear(), 1);
 }
 
+TEST_F(Driving, ReverseIsCappedAtItsTuningSpeed) {
+  struct Case {
+    const char* name;
+    float cap;  // km/h, written through the field table like a car template does
+  };
+  const Case cases[] = {{"default", -1}, {"tuned down", 12}};
+  const TypeInfo* type = TypeRegistry::Get().Find("VehicleController");
+  ASSERT_NE(type, nullptr);
+  const FieldInfo* field = type->FindField("maxReverseSpeed");
+  ASSERT_NE(field, nullptr);
+  Load();
+  Drive();
+  for (const Case& c : cases) {
+    if (c.cap > 0) {
+      ASSERT_TRUE(field->set(type->cast(vc), c.cap)) << c.name;
+    }
+    const float cap = vc->maxReverseSpeed;
+    Pedal(-1);
+    float fastest = 0;
+    for (int i = 0; i < 500; ++i) {  // 10 s of brake held: reverse engages and runs on
+      Steps(1);
+      fastest = std::max(fastest, -Forward() * 3.6f);
+    }
+    EXPECT_EQ(vc->Gear(), -1) << c.name;
+    EXPECT_LE(fastest, cap + 0.1f) << c.name;
+    EXPECT_GT(fastest, cap - 3.0f) << c.name << ": reverse still pulls up to its cap";
+    // Back to a standstill before the next case.
+    Pedal(0);
+    vc->canControl = false;
+    ASSERT_GT(StepUntil([&] { return std::fabs(Forward()) < 0.05f; }, 500), 0) << c.name;
+    vc->canControl = true;
+  }
+  EXPECT_FLOAT_EQ(vc->maxReverseSpeed, 12.0f);
+}
+
 TEST_F(Driving, FuelBurnsWithThrottleAndAnEmptyTankStopsTheEngine) {
   Load();
   int stops = 0;
