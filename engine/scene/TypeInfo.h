@@ -41,7 +41,7 @@ class TypeRegistry {
   static TypeRegistry& Get();
 
   // Registers T under name; T::DescribeFields(FieldList<T>&) is used when present.
-  // Registering again replaces the entry (idempotent across engine restarts).
+  // Registering again is harmless (every module registers on each engine start).
   template <class T, class Base = void>
   const TypeInfo& Register(const std::string& name) {
     auto info = std::make_unique<TypeInfo>();
@@ -56,6 +56,14 @@ class TypeRegistry {
       T::DescribeFields(list);
       info->fields = std::move(list.Fields());
       info->statics = std::move(list.Statics());
+    }
+    // Registering again refreshes the entry in place: derived types and
+    // components keep pointers to it, so its address must never change.
+    auto it = types_.find(name);
+    if (it != types_.end()) {
+      *it->second = std::move(*info);
+      TypeSlot<T>::info = it->second.get();
+      return *it->second;
     }
     const TypeInfo* raw = info.get();
     TypeSlot<T>::info = raw;

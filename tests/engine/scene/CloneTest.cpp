@@ -143,3 +143,30 @@ TEST(Resources, TypedLookupIgnoresCaseAndMissingIsEmpty) {
 
 }  // namespace
 }  // namespace wr
+
+namespace wr {
+namespace {
+
+class BaseProbe : public Component {
+  WR_COMPONENT(BaseProbe)
+};
+class DerivedProbe : public BaseProbe {
+  WR_COMPONENT(DerivedProbe)
+};
+
+TEST(TypeRegistry, RegisteringAgainKeepsEveryTypeAndItsBaseValid) {
+  auto& r = TypeRegistry::Get();
+  r.Register<Component>("Component");
+  const TypeInfo& base = r.Register<BaseProbe, Component>("BaseProbe");
+  const TypeInfo& derived = r.Register<DerivedProbe, BaseProbe>("DerivedProbe");
+  // Modules register again on every engine start; the base must not move
+  // under the derived type that points at it.
+  const TypeInfo& baseAgain = r.Register<BaseProbe, Component>("BaseProbe");
+  EXPECT_EQ(&base, &baseAgain);
+  EXPECT_TRUE(derived.IsA(&baseAgain));
+  EXPECT_TRUE(derived.IsA(r.Find("Component")));
+  EXPECT_EQ(r.Find("DerivedProbe"), &derived);
+}
+
+}  // namespace
+}  // namespace wr
