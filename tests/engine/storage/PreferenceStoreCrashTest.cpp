@@ -3,6 +3,7 @@
 // lost. SIGKILL keeps the page cache, so this exercises the rename protocol
 // (never a half-written prefs.dat, never a missing one), not fsync.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,12 @@ TEST(PreferenceStoreCrashTest, KillDuringFlushNeverLosesAFlushedValue) {
       FlushForever(folder, fds[1]);
     }
     ::close(fds[1]);
+    // Let the child land its first flush before the random delay starts, so
+    // that every kill falls among flushes even on a slow (sanitizer) build.
+    int reported = -1, value = 0;
+    pollfd ready{fds[0], POLLIN, 0};
+    if (::poll(&ready, 1, 2000) > 0 && ::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+      reported = value;
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -64,7 +71,6 @@ TEST(PreferenceStoreCrashTest, KillDuringFlushNeverLosesAFlushedValue) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "child exited by itself with status " << WEXITSTATUS(status);
 
     // The pipe holds every value reported before the kill; the last is what counts.
-    int reported = -1, value = 0;
     while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) reported = value;
     ::close(fds[0]);
 
