@@ -1,5 +1,7 @@
 #include "packages/fpc/FirstPersonController.h"
 
+#include "engine/scene/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -82,6 +84,7 @@ void FirstPersonController::DescribeFields(FieldList<FirstPersonController>& f) 
       .Add("stepHeight", &FirstPersonController::stepHeight)
       .Add("slopeLimit", &FirstPersonController::slopeLimit)
       .Add("lookSensitivity", &FirstPersonController::lookSensitivity)
+      .Add("captureMouse", &FirstPersonController::captureMouse)
       .Add("lookDegreesPerUnit", &FirstPersonController::lookDegreesPerUnit)
       .Add("pitchLimit", &FirstPersonController::pitchLimit)
       .Add("smoothCamera", &FirstPersonController::smoothCamera)
@@ -135,6 +138,8 @@ void FirstPersonController::OnEnable() {
 
 void FirstPersonController::OnDisable() {
   RestoreCamera();
+  if (Input* input = GetInput(); input && captureHeld_) input->SetCursorCaptured(false);
+  captureHeld_ = false;
   velocity_ = Vec3(0);
   moveInput_ = Vec2(0);
   isRunning = false;
@@ -185,6 +190,7 @@ void FirstPersonController::Update() {
   Input* input = GetInput();
   moveInput_ = ReadMoveInput(input);
   if (!input) return;
+  UpdateMouseCapture(*input);
   if (input->GetButtonDown("Jump")) jumpBuffer_ = kJumpBufferSeconds;
 
   float scale = lookSensitivity * lookDegreesPerUnit;
@@ -379,6 +385,20 @@ void FirstPersonController::FixedUpdate() {
   transform().SetPosition(feet);
   stepFrom_ = start;
   stepTo_ = feet;
+}
+
+// On the desktop the mouse looks around while the player walks: the cursor
+// is captured while the game runs, Esc hands it back (to click the HUD) and
+// a right click takes it again. Paused or stopped time frees it.
+void FirstPersonController::UpdateMouseCapture(Input& input) {
+  if (!captureMouse || Screen::Get().mobile) return;
+  if (input.GetKeyDown(Key::Escape)) mouseReleasedByPlayer_ = !mouseReleasedByPlayer_;
+  if (mouseReleasedByPlayer_ && !input.CursorCaptured() && input.GetMouseButtonDown(1)) mouseReleasedByPlayer_ = false;
+  bool want = !mouseReleasedByPlayer_ && Time::TimeScale() > 0;
+  if (want != captureHeld_) {
+    input.SetCursorCaptured(want);
+    captureHeld_ = want;
+  }
 }
 
 void FirstPersonController::LateUpdate() {

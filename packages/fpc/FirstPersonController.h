@@ -42,6 +42,7 @@ class FirstPersonController : public Component {
   float stepHeight = 0.35f;        // metres the feet rise over without a jump
   float slopeLimit = 50.0f;        // degrees; steeper ground is slid off
   // Degrees of turn per axis unit ("MX"/"MY" are per-frame displacements).
+  bool captureMouse = true;  // desktop: the mouse looks while the game runs
   float lookSensitivity = 20.2f;
   float lookDegreesPerUnit = 0.1f;
   float pitchLimit = 85.0f;
@@ -87,6 +88,9 @@ class FirstPersonController : public Component {
   void RestoreCamera();
 
  private:
+  void UpdateMouseCapture(Input& input);
+  bool captureHeld_ = false;
+  bool mouseReleasedByPlayer_ = false;
   struct Probe {
     bool hit = false;
     float distance = 0;

@@ -132,3 +132,37 @@ TEST_F(Look, HandBodyIsAKinematicChildOfTheCamera) {
 
 }  // namespace
 }  // namespace wr
+
+namespace wr {
+namespace {
+
+// On the desktop the mouse looks while the game runs; Esc and stopped time
+// free it for the HUD, a right click takes it back, sitting in a car frees it.
+TEST_F(Look, MouseIsCapturedWhileWalkingAndHandedBackWhenNeeded) {
+  Load(Yard);
+  Frames(2);
+  EXPECT_TRUE(input->CursorCaptured());
+
+  Frame([&] { input->OnKey(Key::Escape, true); });
+  Frame([&] { input->OnKey(Key::Escape, false); });
+  EXPECT_FALSE(input->CursorCaptured()) << "Esc hands the mouse back";
+  Frames(3);
+  EXPECT_FALSE(input->CursorCaptured()) << "and it stays free";
+
+  Frame([&] { input->OnMouseButton(1, true); });
+  Frame([&] { input->OnMouseButton(1, false); });
+  EXPECT_TRUE(input->CursorCaptured()) << "a right click takes it again";
+
+  engine.Time().timeScale = 0;  // game over, a modal screen
+  Frame();
+  EXPECT_FALSE(input->CursorCaptured());
+  engine.Time().timeScale = 1;
+  Frame();
+  EXPECT_TRUE(input->CursorCaptured());
+
+  fpc->SetEnabled(false);  // seated in a car
+  EXPECT_FALSE(input->CursorCaptured());
+}
+
+}  // namespace
+}  // namespace wr
