@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/engine/ui/UiTestScene.h"
 // A running engine with physics, input and the UI system; one fixed step per
 // frame (frames of 0.02 s), touches fed before each frame like the platform.
 #include <gtest/gtest.h>
@@ -17,14 +18,8 @@
 
 namespace wr::fpc_test {
 
-inline std::shared_ptr<FontLibrary> SharedFonts() {
-  static std::shared_ptr<FontLibrary> fonts = [] {
-    auto lib = std::make_shared<FontLibrary>();
-    lib->LoadDefaults(WR_ASSET_DIR);
-    return lib;
-  }();
-  return fonts;
-}
+// The fonts load once per test program, as in the UI tests.
+using ui_test::SharedFonts;
 
 class FpcScene : public ::testing::Test {
  protected:
