@@ -1,11 +1,12 @@
 #pragma once
-#include "tests/engine/ui/UiTestScene.h"
 // A running engine with physics, input and the UI system; one fixed step per
 // frame (frames of 0.02 s), touches fed before each frame like the platform.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+#include "tests/engine/ui/UiTestScene.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
