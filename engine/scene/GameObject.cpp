@@ -118,7 +118,14 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
   Vec3 worldPos = transform_.Position();
   Quat worldRot = transform_.Rotation();
   Vec3 worldScale = transform_.LossyScale();
-  Scene* oldScene = scene_;
+  // Where a new root goes is settled before the object leaves its owner, so
+  // that a refusal never leaves it owned by nobody.
+  Scene* rootScene = scene_;
+  if (!parent && !rootScene && Engine::CurrentOrNull()) rootScene = Engine::Current().Scenes().TargetScene();
+  if (!parent && !rootScene) {
+    Log::Error("Scene: no scene to hold '" + name_ + "'");
+    return;
+  }
   std::unique_ptr<GameObject> self = Detach();
   if (!self) {
     Log::Error("Scene: '" + name_ + "' has no owner and cannot be re-parented");
@@ -129,14 +136,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     SetSceneRecursive(parent->scene_);
     parent->children_.push_back(std::move(self));
   } else {
-    Scene* target = oldScene;
-    if (!target && Engine::CurrentOrNull()) target = Engine::Current().Scenes().TargetScene();
-    if (!target) {
-      Log::Error("Scene: no scene to hold '" + name_ + "'");
-      return;
-    }
-    SetSceneRecursive(target);
-    target->InsertRoot(std::move(self));
+    SetSceneRecursive(rootScene);
+    rootScene->InsertRoot(std::move(self));
   }
   transform_.MarkDirty();
   if (keepWorldPose) {
