@@ -96,7 +96,7 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   hud.odometer = &odoRect->gameObject();
 
   // --- Pause and the return-to-menu confirmation (the pause guard opens it).
-  ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -75), 100);
+  wr::Button* pause = ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -75), 100);
   wr::Image* dim = ui::Pad(*canvas, "BackToMenuPanel", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10), wr::Color(0, 0, 0, 0.6f));
   dim->rectTransform()->Stretch();
   dim->SetSprite(nullptr);
@@ -110,6 +110,11 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   wr::Handle<wr::GameObject> dialog(&dim->gameObject());
   no->onClick.Add([dialog] {
     if (wr::GameObject* d = dialog.Get()) d->SetActive(false);
+  });
+  // Until the in-game settings overlay takes over the pause button, it asks
+  // about returning to the menu, so a run can always be left with its save.
+  pause->onClick.Add([dialog] {
+    if (wr::GameObject* d = dialog.Get()) d->SetActive(true);
   });
   dim->gameObject().SetActive(false);
   hud.backToMenuPanel = &dim->gameObject();
