@@ -279,13 +279,8 @@ void GameModeManager::UpdateWrapAndDrivingHud() {
   // The player's own car is moved here, not by the location skip.
   SkipLocation(d, false);
   car->transform().Translate(wr::Vec3(d, 0, 0));
-  if (wr::VehicleCamera* cam = vehicleCamera.Get()) {
-    cam->transform().Translate(wr::Vec3(d, 0, 0));
-    // The chase camera eases towards the car from a position it keeps itself
-    // and would fly the whole wrap distance back; it starts again from its
-    // place behind the moved car instead.
-    cam->Snap();
-  }
+  // The chase camera carries its easing over the shift by itself.
+  if (wr::VehicleCamera* cam = vehicleCamera.Get()) cam->transform().Translate(wr::Vec3(d, 0, 0));
 }
 
 void GameModeManager::SkipLocation(float /*distTeleport*/, bool /*playerCheck*/) {
