@@ -7,6 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/GameEvents.h"
 #include "game/core/EatItem.h"
 #include "game/core/GameModeManager.h"
 #include "game/core/RunWipe.h"
@@ -42,8 +43,7 @@ void EatManager::Tick(float dt) {
     isGameOver = true;
     wr::Time::SetTimeScale(0);
     if (wr::GameObject* panel = gameOverPanel.Get()) panel->SetActive(true);
-    // The host's game-over notice (OrinStateNotifier.NotifyGameOver) hooks in
-    // here once the host notices exist.
+    GameEvents::Get().gameOver.Invoke();
   }
 }
 
@@ -60,13 +60,11 @@ void EatManager::Refresh() {
 
 void EatManager::Eating(EatItem* eat) {
   if (!eat) return;
-  [[maybe_unused]] float before = currentDehydration;
+  float before = currentDehydration;
   currentHealth += eat->Eat;
   currentDehydration += eat->Water;
   // Trimming to the ceilings happens on the next frame.
-  // Two reports hook in here once their components exist: the achievements'
-  // RecordFoodEaten() when Eat or Water is above 0, and the tutorial's
-  // RecordDrink(eat, before, currentDehydration) on every consumption.
+  GameEvents::Get().consumed.Invoke(eat, before, currentDehydration);
 }
 
 void EatManager::RestartGame() {
@@ -78,7 +76,7 @@ void EatManager::RestartGame() {
 }
 
 void EatManager::BackToMenuScene() {
-  // The world save's SaveItems(true) hooks in here once the world save exists.
+  GameEvents::Get().saveRequested.Invoke(SavePoint::ReturnToMenu, true);
   if (GameModeManager* modes = GameModeManager::instance.Get()) modes->ExitCar();
   wr::Engine::Current().Scenes().LoadScene(scenes::kMenu);
 }

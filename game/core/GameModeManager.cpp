@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiBuild.h"
+#include "game/core/GameEvents.h"
 #include "game/core/MultiSeat.h"
 #include "packages/fpc/FirstPersonController.h"
 #include "packages/gauges/RollingCounter.h"
@@ -98,6 +99,7 @@ void GameModeManager::SeatCar(wr::VehicleController* car) {
 
   myCar = car;
   m_SeatCarEvent.Invoke(car);
+  GameEvents::Get().carEntered.Invoke(car);
 
   for (InterectableObjects* door : carObj.GetComponentsInChildren<InterectableObjects>(true)) door->CloseVehicleDoor();
 }
@@ -134,8 +136,10 @@ void GameModeManager::ExitCar() {
   m_ExitCarEvent.Invoke(car);
   myCar.Reset();
   SwitchUIInterface(SwitchUIType::Player);
-  // Every exit from a car is a save point: the world save's SaveItems(true)
-  // hooks in here once the world save exists.
+  GameEvents& events = GameEvents::Get();
+  events.carLeft.Invoke(car);
+  // Every exit from a car is a save point.
+  events.saveRequested.Invoke(SavePoint::LeftCar, true);
 }
 
 void GameModeManager::ExitCar(wr::VehicleController* car) {
@@ -283,13 +287,11 @@ void GameModeManager::UpdateWrapAndDrivingHud() {
   if (wr::VehicleCamera* cam = vehicleCamera.Get()) cam->transform().Translate(wr::Vec3(d, 0, 0));
 }
 
-void GameModeManager::SkipLocation(float /*distTeleport*/, bool /*playerCheck*/) {
+void GameModeManager::SkipLocation(float distTeleport, bool playerCheck) {
   if (!player) return;
-  // The world items live in the spawn manager's pools. Once the road spawner
-  // exists it hooks in here: ShiftNearbyItem for every object of every
-  // itemToSpawn pool and of otherItems, then (when playerCheck) for every
-  // CarsToSpawn entry's spawned car, with the spawner's radius; then clear the
-  // used flags of spawnPoints and spawnItemsPoint so the road refills.
+  // The world items live in the spawn manager's pools: it shifts them (with
+  // ShiftNearbyItem) and refills the road.
+  GameEvents::Get().worldShifted.Invoke(distTeleport, playerCheck);
 }
 
 void GameModeManager::ShiftNearbyItem(wr::GameObject* item, float distance, float radius) {
@@ -312,8 +314,7 @@ void GameModeManager::FixedUpdate() {
   if (a < kOdometerJumpLimit) {
     if (wr::RollingCounter* counter = odometr.Get()) {
       counter->SetRaw(counter->Raw() + a * kHectometresPerMetre);
-      // The achievements refresh (every step the player moved) hooks in here
-      // once the achievement tracker exists.
+      if (a > 0) GameEvents::Get().odometerAdvanced.Invoke(a * kHectometresPerMetre, counter->Raw());
     }
   }
   lasPos = now;

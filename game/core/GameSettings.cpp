@@ -5,6 +5,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Selectable.h"
 #include "packages/gauges/RollingCounter.h"
+#include "game/core/GameEvents.h"
 #include "game/core/RunWipe.h"
 #include "game/core/SceneNames.h"
 
@@ -56,17 +57,14 @@ void GameSettings::UnbindClicks() {
 
 void GameSettings::StartGame() {
   wr::PreferenceStore* prefs = Prefs();
-  if (!prefs || !prefs->HasKey("PlayerPos")) {
-    // A first play or a wiped run: the tutorial reset (TutorialSave.BeginNewGame)
-    // hooks in here once the tutorial store exists.
-  }
+  // A first play or a wiped run starts afresh (the tutorial begins again).
+  if (!prefs || !prefs->HasKey("PlayerPos")) GameEvents::Get().newRunStarted.Invoke();
   wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
 }
 
 void GameSettings::StartNewGame() {
   RunWipe::ClearRun();
-  // The tutorial reset (TutorialSave.BeginNewGame) hooks in here once the
-  // tutorial store exists.
+  GameEvents::Get().newRunStarted.Invoke();
   wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
 }
 

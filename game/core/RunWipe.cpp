@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
 #include "packages/gauges/RollingCounter.h"
 #include "game/core/SceneNames.h"
@@ -26,8 +27,9 @@ void RunWipe::ClearRun() {
     wr::Log::Error("Run wipe: no preference store; the run is not wiped.");
     return;
   }
-  // The journey tracker's PrepareForNewGame and the achievements' last
-  // play-time save hook in here once those components exist.
+  // Listeners drop their own run state (and save what outlives the run)
+  // before the keys go.
+  GameEvents::Get().runWiping.Invoke();
 
   std::optional<float> soundVolume, sensitivity;
   std::optional<int> mute;

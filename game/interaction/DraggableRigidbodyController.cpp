@@ -12,6 +12,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameEvents.h"
 #include "game/core/EatItem.h"
 #include "game/core/EatManager.h"
 #include "game/core/GameModeManager.h"
@@ -145,11 +146,10 @@ void DraggableRigidbodyController::CreateJoint(DraggableRigidbody* body) {
   body->SetConnectionJoint(joint);
   body->OnGrabStart(handle);
 
-  // The tutorial director and the journey tracker hear of every grab here
-  // (RecordGrab with the grabbed object) once those features exist.
-
   body->SetCollidersTrigger(true);
   PlayAt(m_onGrabClip, handle->Position());
+  // Last, so that a listener sees the object already in the hand.
+  GameEvents::Get().grabbed.Invoke(&body->gameObject());
 }
 
 void DraggableRigidbodyController::DestroyJoint(bool throwed, bool releaseGrab) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/WorldText.h"
+#include "game/core/GameEvents.h"
 #include "game/interaction/InterectableObjects.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -141,6 +142,7 @@ wr::Routine FuelTankItem::FuelRoutine() {
     co_await wr::NextFrame{};
     co_return;
   }
+  bool firstPortion = true;
   while (wr::VehicleController* vehicle = car.Get()) {
     if (currentVolume <= 0 || vehicle->fuelTank >= vehicle->fuelCapacity - kFullMargin) break;
     // The last portion takes what is left, so float steps cannot leave a
@@ -148,9 +150,13 @@ wr::Routine FuelTankItem::FuelRoutine() {
     float amount = currentVolume <= kPortion + 1e-4f ? currentVolume : kPortion;
     vehicle->fuelTank += amount;
     currentVolume = std::max(0.0f, currentVolume - amount);
-    // The journey tracker hears of every portion here (RecordFuel with amount).
+    GameEvents& events = GameEvents::Get();
+    events.fuelPoured.Invoke(amount);
     if (!transferMarker) CreateTransferMarker();
-    // The achievements count one refuelling here, at the first portion of each run of this routine.
+    if (firstPortion) {
+      firstPortion = false;
+      events.refuelled.Invoke();
+    }
     RefreshVolumeText();
     co_await wr::WaitSeconds{kPortionSeconds};
   }

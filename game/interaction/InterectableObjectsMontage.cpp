@@ -8,6 +8,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
 #include "game/interaction/CarDetail.h"
 // The controller's header needs the types behind its handles.
@@ -200,7 +201,7 @@ void InterectableObjects::ApplyMontageModification(CarDetail* detail) {
       break;
   }
   nowDetail = detail;
-  // The journey tracker hears of every mounted part here (RecordInstalled with the part and car).
+  GameEvents::Get().partMounted.Invoke(detail, car.Get());
   if (detachedDetail.Get() == detail) detachedDetail.Reset();
 }
 
@@ -236,7 +237,7 @@ void InterectableObjects::ApplyDemontageModification() {
   }
   StartMountBlock();
   nowDetail.Reset();
-  // The journey tracker hears of every removed part here (RecordWheelRemoved with the part).
+  GameEvents::Get().partRemoved.Invoke(detail);
 }
 
 }  // namespace game
