@@ -10,7 +10,8 @@
 #include "game/core/MultiSeat.h"
 #include "game/core/Setup.h"
 #include "game/core/StartScreenLoad.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
+#include "game/hud/GrabButtonsPresenter.h"
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
 #include "game/interaction/MountLibrary.h"
@@ -32,6 +33,7 @@ void RegisterGameLibrary() {
   r.Register<UI_Manager, wr::Component>("UI_Manager");
   RegisterGrabLibrary();
   RegisterMountLibrary();
+  RegisterHudLibrary();
 }
 
 }  // namespace game

@@ -4,7 +4,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/Widgets.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
+#include "game/hud/GrabButtonsPresenter.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/gauges/RollingCounter.h"
 #include "packages/vehicle/DrivingControls.h"
@@ -146,6 +147,8 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   if (wr::GameObject* key = carPanel->FindChild("StartEngine")) registry->StaertEngin = key;
   registry->fuel = {fuel0, fuel1};
   registry->fuelText = {fuelText0, fuelText1};
+  // The take, interact and eat buttons follow the player's hand.
+  canvas->AddComponent<game::GrabButtonsPresenter>()->hud = registry;
   return hud;
 }
 

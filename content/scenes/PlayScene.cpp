@@ -14,6 +14,7 @@
 #include "game/core/GameModeManager.h"
 #include "game/core/Setup.h"
 #include "game/interaction/DraggableRigidbodyController.h"
+#include "game/interaction/InteractionVisualAssets.h"
 #include "packages/fpc/CrouchController.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/gauges/RollingCounter.h"
@@ -107,6 +108,7 @@ void BuildPlayScene(wr::Scene& scene) {
     drag->m_onThrowClip = wr::synth::DoorThump();
     modes->dragController = drag;
   }
+  if (game::InteractionVisualAssets* assets = game::InteractionVisualAssets::Load()) modes->quickEnterIcon = assets->enterIcon;
 
   auto* survival = scene.CreateObject("EatManager")->AddComponent<game::EatManager>();
   survival->healthSlider = hud.healthSlider->GetComponent<wr::Slider>();

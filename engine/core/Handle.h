@@ -36,14 +36,21 @@ size_t LiveCount();
 template <class T>
 class Handle {
  public:
+  using Target = T;
+
   Handle() = default;
   Handle(std::nullptr_t) {}
   Handle(const T* target) : id_(target ? ToBase(target)->HandleId() : 0) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
+  // A handle to the object with this packed id. An object that is alive but
+  // not a T is refused (the handle stays empty), so an id can never pun one
+  // type as another; tools that want to say why check first through the
+  // field table (wr::CheckReference).
   static Handle FromId(uint64_t id) {
     Handle h;
+    if (EngineObject* o = id ? handles::Resolve(id) : nullptr; o && !dynamic_cast<T*>(o)) return h;
     h.id_ = id;
     return h;
   }

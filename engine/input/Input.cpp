@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
+
 namespace wr {
 namespace {
 
@@ -56,26 +58,19 @@ void Input::ButtonState::Roll() {
   }
 }
 
-Input::Input() { InstallDefaults(); }
+void Input::DeclareAction(std::string_view name) { Know(name); }
 
-void Input::InstallDefaults() {
-  const std::pair<Key, const char*> keys[] = {
-      {Key::Q, "Q"},          {Key::E, "E"},         {Key::G, "G"},
-      {Key::F, "F"},          {Key::I, "I"},         {Key::O, "O"},
-      {Key::Space, "Jump"},   {Key::C, "Crouch"},    {Key::LeftCtrl, "Crouch"},
-      {Key::Escape, "Escape"}, {Key::LeftShift, "Sprint"},
-  };
-  for (auto& [key, name] : keys) BindKey(key, name);
-  const std::pair<GamepadButton, const char*> pads[] = {
-      {GamepadButton::South, "Jump"}, {GamepadButton::East, "Crouch"},
-      {GamepadButton::West, "E"},     {GamepadButton::North, "Q"},
-      {GamepadButton::Start, "Escape"}, {GamepadButton::LeftStick, "Sprint"},
-  };
-  for (auto& [pad, name] : pads) BindGamepadButton(pad, name);
-  BindAxisKeys("Horizontal", Key::A, Key::D);
-  BindAxisKeys("Horizontal", Key::LeftArrow, Key::RightArrow);
-  BindAxisKeys("Vertical", Key::S, Key::W);
-  BindAxisKeys("Vertical", Key::DownArrow, Key::UpArrow);
+void Input::Know(std::string_view name) {
+  if (!name.empty() && !known_.count(name)) known_.emplace(name);
+}
+
+bool Input::IsKnownAction(std::string_view name) const { return known_.count(name) > 0; }
+
+void Input::CheckKnown(std::string_view name) const {
+  if (known_.count(name) || reportedUnknown_.count(name)) return;
+  reportedUnknown_.emplace(name);
+  Log::Error("Input: unknown action '" + std::string(name) +
+             "': nothing declares, binds or raises it, so it always reads as released");
 }
 
 bool Input::Defer(std::function<void()> call) {
@@ -169,6 +164,7 @@ const Input::VirtualKey* Input::FindVirtual(std::string_view name) const {
 }
 
 void Input::SetVirtualKey(std::string_view name, bool held, int sourceId) {
+  Know(name);
   if (Defer([=, this, n = std::string(name)] { SetVirtualKey(n, held, sourceId); })) return;
   VirtualKey& vk = Virtual(name);
   if (held)
@@ -179,6 +175,7 @@ void Input::SetVirtualKey(std::string_view name, bool held, int sourceId) {
 }
 
 void Input::PressVirtualKeyOnce(std::string_view name) {
+  Know(name);
   if (Defer([=, this, n = std::string(name)] { PressVirtualKeyOnce(n); })) return;
   VirtualKey& vk = Virtual(name);
   vk.once = true;
@@ -186,20 +183,24 @@ void Input::PressVirtualKeyOnce(std::string_view name) {
 }
 
 bool Input::GetButton(std::string_view name) const {
+  CheckKnown(name);
   auto* vk = FindVirtual(name);
   return vk && vk->state.held;
 }
 bool Input::GetButtonDown(std::string_view name) const {
+  CheckKnown(name);
   auto* vk = FindVirtual(name);
   return vk && vk->state.down;
 }
 bool Input::GetButtonUp(std::string_view name) const {
+  CheckKnown(name);
   auto* vk = FindVirtual(name);
   return vk && vk->state.up;
 }
 
 void Input::BindKey(Key key, std::string_view virtualName) {
   if (KeyIndex(key) < 0) return;
+  Know(virtualName);
   auto [first, last] = keyBindings_.equal_range(key);
   for (auto it = first; it != last; ++it)
     if (it->second == virtualName) return;
@@ -223,6 +224,7 @@ void Input::UnbindKey(Key key) {
 
 void Input::BindGamepadButton(GamepadButton button, std::string_view virtualName) {
   if (PadIndex(button) < 0) return;
+  Know(virtualName);
   auto [first, last] = padBindings_.equal_range(button);
   for (auto it = first; it != last; ++it)
     if (it->second == virtualName) return;
@@ -298,6 +300,7 @@ const Input::AxisSource* Input::Winner(std::string_view name) const {
 }
 
 void Input::SetVirtualAxis(std::string_view name, float value, int sourceId) {
+  Know(name);
   if (Defer([=, this, n = std::string(name)] { SetVirtualAxis(n, value, sourceId); })) return;
   SetSource(name, SourceKind::Widget, sourceId, value, value);
 }
@@ -308,16 +311,36 @@ void Input::ReleaseVirtualAxis(std::string_view name, int sourceId) {
 }
 
 float Input::GetAxis(std::string_view name) const {
+  CheckKnown(name);
   auto* s = Winner(name);
   return s ? s->value : 0.0f;
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
+  CheckKnown(name);
   auto* s = Winner(name);
   return s ? s->raw : 0.0f;
 }
 
+void Input::BindGamepadAxis(GamepadAxis axis, std::string_view axisName, float sign) {
+  int i = static_cast<int>(axis);
+  if (i < 0 || i >= static_cast<int>(GamepadAxis::Count)) return;
+  if (!padAxisNames_[i].empty()) DropSource(padAxisNames_[i], SourceKind::Stick, 0);
+  Know(axisName);
+  padAxisNames_[i] = std::string(axisName);
+  padAxisSigns_[i] = sign;
+  ApplyStick(axis);
+}
+
+void Input::BindMouseAxes(std::string_view xAxis, std::string_view yAxis) {
+  Know(xAxis);
+  Know(yAxis);
+  mouseAxisX_ = std::string(xAxis);
+  mouseAxisY_ = std::string(yAxis);
+}
+
 void Input::BindAxisKeys(std::string_view axisName, Key negative, Key positive) {
+  Know(axisName);
   Axis& axis = AxisNamed(axisName);
   if (KeyIndex(negative) >= 0) axis.keys.push_back({negative, -1.0f});
   if (KeyIndex(positive) >= 0) axis.keys.push_back({positive, 1.0f});
@@ -352,8 +375,10 @@ void Input::OnMouseMove(Vec2 posPixels, Vec2 deltaPixels) {
   mousePosition_ = posPixels;
   mouseDelta_ += deltaPixels;
   if (cursorCaptured_) {
-    if (mouseDelta_.x != 0) SetSource("MX", SourceKind::Mouse, 0, mouseDelta_.x * mouseSensitivity_, mouseDelta_.x);
-    if (mouseDelta_.y != 0) SetSource("MY", SourceKind::Mouse, 0, -mouseDelta_.y * mouseSensitivity_, -mouseDelta_.y);
+    if (mouseDelta_.x != 0 && !mouseAxisX_.empty())
+      SetSource(mouseAxisX_, SourceKind::Mouse, 0, mouseDelta_.x * mouseSensitivity_, mouseDelta_.x);
+    if (mouseDelta_.y != 0 && !mouseAxisY_.empty())
+      SetSource(mouseAxisY_, SourceKind::Mouse, 0, -mouseDelta_.y * mouseSensitivity_, -mouseDelta_.y);
   } else if (mouseAsTouch_ && mouseButtons_[0].held) {
     OnTouch(kMouseFingerId, TouchPhase::Moved, posPixels);
   }
@@ -474,15 +499,10 @@ void Input::OnGamepadAxis(GamepadAxis axis, float value) {
 }
 
 void Input::ApplyStick(GamepadAxis axis) {
-  const char* name = nullptr;
-  float sign = 1.0f;  // sticks report +Y down; our axes are positive up
-  switch (axis) {
-    case GamepadAxis::LeftX: name = "Horizontal"; break;
-    case GamepadAxis::LeftY: name = "Vertical"; sign = -1.0f; break;
-    case GamepadAxis::RightX: name = "MX"; break;
-    case GamepadAxis::RightY: name = "MY"; sign = -1.0f; break;
-    default: return;
-  }
+  int i = static_cast<int>(axis);
+  const std::string& name = padAxisNames_[i];
+  if (name.empty()) return;  // an unbound stick (or a trigger) drives nothing
+  float sign = padAxisSigns_[i];
   float raw = padAxes_[static_cast<int>(axis)] * sign;
   float magnitude = std::fabs(raw);
   if (magnitude <= deadZone_) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,14 @@ constexpr int kMouseButtonCount = 5;
 // Down/Up: every press gives exactly one frame of Down and every release one
 // frame of Up. A press released within the frame it was seen in stays held
 // until the next frame, which then reports the Up.
+//
+// Names: the engine binds nothing; the game installs its keyboard, mouse and
+// gamepad bindings and declares its action names. Reading a name that nobody
+// declared, bound or raised is an error, logged once per name (a misspelt
+// action must not quietly read as released).
 class Input {
  public:
-  Input();  // installs the default bindings
+  Input() = default;
 
   void BeginFrame();
   void EndEventPump();
@@ -88,6 +94,10 @@ class Input {
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
 
+  // A name the game reads even before anything binds or raises it.
+  void DeclareAction(std::string_view name);
+  bool IsKnownAction(std::string_view name) const;
+
   void BindKey(Key key, std::string_view virtualName);
   void UnbindKey(Key key);  // removes every binding of the key
   void BindGamepadButton(GamepadButton button, std::string_view virtualName);
@@ -107,6 +117,10 @@ class Input {
   float GetAxis(std::string_view name) const;
   float GetAxisRaw(std::string_view name) const;
   void BindAxisKeys(std::string_view axisName, Key negative, Key positive);
+  // A stick drives axisName; sign -1 turns the platform's +Y down into up.
+  void BindGamepadAxis(GamepadAxis axis, std::string_view axisName, float sign = 1.0f);
+  // While the cursor is captured, mouse motion drives these axes (y up).
+  void BindMouseAxes(std::string_view xAxis, std::string_view yAxis);
   void SetMouseSensitivity(float axisUnitsPerPixel) { mouseSensitivity_ = axisUnitsPerPixel; }
   void SetGamepadDeadZone(float deadZone);
 
@@ -180,7 +194,9 @@ class Input {
   void ApplyStick(GamepadAxis axis);
   void SetMouseTouch(bool down);
   void ReleaseAllTouches();
-  void InstallDefaults();
+  void Know(std::string_view name);
+  // Logs the first read of a name nobody declared, bound or raised.
+  void CheckKnown(std::string_view name) const;
 
   int frame_ = 0;
   bool early_ = true;
@@ -205,6 +221,12 @@ class Input {
   std::vector<Touch> touches_;
   // Fingers lifted in the frame they went down: they read Began now, Ended next frame.
   std::vector<int64_t> touchEndsPending_;
+
+  std::set<std::string, std::less<>> known_;
+  mutable std::set<std::string, std::less<>> reportedUnknown_;
+  std::string padAxisNames_[static_cast<int>(GamepadAxis::Count)];
+  float padAxisSigns_[static_cast<int>(GamepadAxis::Count)] = {};
+  std::string mouseAxisX_, mouseAxisY_;
 
   ButtonState padButtons_[static_cast<int>(GamepadButton::Count)];
   bool padRaw_[static_cast<int>(GamepadButton::Count)] = {};

@@ -447,7 +447,8 @@ GameObject* Engine::CloneTree(GameObject* original, GameObject* parent, Scene* s
       }
       std::unique_ptr<Component> copy = type->create();
       for (const TypeInfo* t = type; t; t = t->base)
-        for (const FieldInfo& f : t->fields) f.copy(t->cast(c.get()), t->cast(copy.get()));
+        for (const FieldInfo& f : t->fields)
+          if (f.Cloned()) f.copy(t->cast(c.get()), t->cast(copy.get()));
       remap[c->HandleId()] = copy->HandleId();
       pairs.emplace_back(c.get(), copy.get());
       copy->owner_ = dst.get();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -18,24 +19,58 @@ using Json = nlohmann::json;
 class GameObject;
 class Component;
 
+struct TypeInfo;
+
+// Where a registered component type's info lives (filled in by TypeRegistry).
+template <class T>
+struct TypeSlot {
+  static inline const TypeInfo* info = nullptr;
+};
+
 // Called with every reference id a field holds; may rewrite it in place.
 using RefVisitor = std::function<void(uint64_t& id)>;
+
+// Per-field flags. Reference is set by the table itself for fields that hold
+// handles; the others are given where the field is listed.
+enum FieldFlag : uint32_t {
+  kFieldNotCloned = 1u << 0,   // a clone keeps its default (run-time state, caches)
+  kFieldHidden = 1u << 1,      // left out of the playtest console and dumps
+  kFieldReference = 1u << 2,   // holds references to objects or components
+};
 
 struct FieldInfo {
   std::string name;
   std::string typeName;
   bool holdsRefs = false;
+  uint32_t flags = 0;
   std::function<Json(const void*)> get;
-  std::function<bool(void*, const Json&)> set;  // false when the value does not fit
+  // false when the value does not fit; `why` (when given) then says why in
+  // words a tool can show, e.g. a reference to the wrong type.
+  std::function<bool(void*, const Json&, std::string*)> setter;
   std::function<void(const void*, void*)> copy;
   std::function<void(void*, const RefVisitor&)> visitRefs;
+
+  bool set(void* o, const Json& j, std::string* why = nullptr) const { return setter(o, j, why); }
+  bool Cloned() const { return !(flags & kFieldNotCloned); }
+  bool Shown() const { return !(flags & kFieldHidden); }
 };
+
+// Empty when the object behind id may be held by a reference to the wanted
+// type, else a sentence naming both types. The registry's base chain decides
+// for registered components (want); fits is the language's own answer, used
+// for types the registry does not know. A dead or empty id always fits (it
+// reads as none).
+const std::string& TypeInfoName(const TypeInfo* info);
+std::string ReferenceMismatch(uint64_t id, const TypeInfo* want, std::string_view wantName, bool wantObject,
+                              bool (*fits)(EngineObject*));
 
 struct StaticFieldInfo {
   std::string name;
   std::string typeName;
   std::function<Json()> get;
-  std::function<bool(const Json&)> set;
+  std::function<bool(const Json&, std::string*)> setter;
+
+  bool set(const Json& j, std::string* why = nullptr) const { return setter(j, why); }
 };
 
 // A record is a plain struct that describes its fields with
@@ -64,7 +99,7 @@ struct FieldTraits;
 template <class M>
 Json FieldToJson(const M& v);
 template <class M>
-bool FieldFromJson(const Json& j, M& v);
+bool FieldFromJson(const Json& j, M& v, std::string* why = nullptr);
 template <class M>
 void FieldVisitRefs(M& v, const RefVisitor& fn);
 template <class M>
@@ -76,13 +111,16 @@ template <class R>
 class FieldList {
  public:
   template <class M>
-  FieldList& Add(std::string name, M R::*member) {
+  FieldList& Add(std::string name, M R::*member, uint32_t flags = 0) {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = FieldTypeName<M>();
     f.holdsRefs = FieldHoldsRefs<M>();
+    f.flags = flags | (f.holdsRefs ? kFieldReference : 0u);
     f.get = [member](const void* o) { return FieldToJson(static_cast<const R*>(o)->*member); };
-    f.set = [member](void* o, const Json& j) { return FieldFromJson(j, static_cast<R*>(o)->*member); };
+    f.setter = [member](void* o, const Json& j, std::string* why) {
+      return FieldFromJson(j, static_cast<R*>(o)->*member, why);
+    };
     f.copy = [member](const void* src, void* dst) {
       static_cast<R*>(dst)->*member = static_cast<const R*>(src)->*member;
     };
@@ -95,12 +133,16 @@ class FieldList {
   // A value that is copied on clone but has no text form (meshes, materials,
   // callbacks). Tools see its type name only.
   template <class M>
-  FieldList& AddOpaque(std::string name, M R::*member, std::string typeName = "opaque") {
+  FieldList& AddOpaque(std::string name, M R::*member, std::string typeName = "opaque", uint32_t flags = 0) {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = typeName;
+    f.flags = flags;
     f.get = [typeName](const void*) { return Json("<" + typeName + ">"); };
-    f.set = [](void*, const Json&) { return false; };
+    f.setter = [](void*, const Json&, std::string* why) {
+      if (why) *why = "it has no text form";
+      return false;
+    };
     f.copy = [member](const void* src, void* dst) {
       static_cast<R*>(dst)->*member = static_cast<const R*>(src)->*member;
     };
@@ -113,7 +155,7 @@ class FieldList {
     f.name = std::move(name);
     f.typeName = FieldTypeName<M>();
     f.get = [variable]() { return FieldToJson(*variable); };
-    f.set = [variable](const Json& j) { return FieldFromJson(j, *variable); };
+    f.setter = [variable](const Json& j, std::string* why) { return FieldFromJson(j, *variable, why); };
     statics_.push_back(std::move(f));
     return *this;
   }
@@ -175,8 +217,23 @@ inline bool JsonFloat(const Json& j, float& out) {
 }
 }  // namespace detail
 
+// The registry's name for what a Handle<T> may hold.
+template <class T>
+std::string ReferenceTypeName() {
+  if (const TypeInfo* info = TypeSlot<T>::info) return TypeInfoName(info);
+  if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+  return "an unregistered type";
+}
+
+// Empty when id may be stored in a Handle<T>, else why not.
+template <class T>
+std::string CheckReference(uint64_t id) {
+  bool (*fits)(EngineObject*) = [](EngineObject* o) { return dynamic_cast<T*>(o) != nullptr; };
+  return ReferenceMismatch(id, TypeSlot<T>::info, ReferenceTypeName<T>(), std::is_same_v<T, GameObject>, fits);
+}
+
 template <class M>
-bool FieldFromJson(const Json& j, M& v) {
+bool FieldFromJson(const Json& j, M& v, std::string* why) {
   if constexpr (std::is_same_v<M, bool>) {
     if (j.is_boolean()) v = j.get<bool>();
     else if (j.is_number_integer()) v = j.get<int>() != 0;
@@ -220,7 +277,13 @@ bool FieldFromJson(const Json& j, M& v) {
       return true;
     }
     if (j.is_object() && j.contains("$ref") && j["$ref"].is_number_unsigned()) {
-      v = M::FromId(j["$ref"].get<uint64_t>());
+      uint64_t id = j["$ref"].get<uint64_t>();
+      std::string mismatch = CheckReference<typename M::Target>(id);
+      if (!mismatch.empty()) {
+        if (why) *why = mismatch;
+        return false;
+      }
+      v = M::FromId(id);
       return true;
     }
     return false;
@@ -229,7 +292,7 @@ bool FieldFromJson(const Json& j, M& v) {
     M out;
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i)
-      if (!FieldFromJson(j[i], out[i])) return false;
+      if (!FieldFromJson(j[i], out[i], why)) return false;
     v = std::move(out);
     return true;
   } else if constexpr (IsRecord<M>::value) {
@@ -237,7 +300,7 @@ bool FieldFromJson(const Json& j, M& v) {
     M out = v;
     for (const FieldInfo& f : RecordFields<M>()) {
       auto it = j.find(f.name);
-      if (it != j.end() && !f.set(&out, *it)) return false;
+      if (it != j.end() && !f.set(&out, *it, why)) return false;
     }
     v = std::move(out);
     return true;

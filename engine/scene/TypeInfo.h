@@ -31,11 +31,6 @@ struct TypeInfo {
   const StaticFieldInfo* FindStatic(std::string_view fieldName) const;
 };
 
-template <class T>
-struct TypeSlot {
-  static inline const TypeInfo* info = nullptr;
-};
-
 class TypeRegistry {
  public:
   static TypeRegistry& Get();

@@ -15,10 +15,20 @@
 
 namespace game {
 
-void EatManager::Awake() { instance = this; }
+void EatManager::Awake() {
+  instance = this;
+  // The hand asks for a meal through the hub; only the registered survival
+  // answers, so a second one waking cannot make a bite count twice.
+  wr::Handle<EatManager> self = this;
+  GameEvents::Get().eatRequested.AddUnique(this, [self](EatItem* item) {
+    EatManager* m = self.Get();
+    if (m && instance.Get() == m && item) m->Eating(item);
+  });
+}
 
 void EatManager::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
+  if (GameEvents* events = GameEvents::Find()) events->eatRequested.RemoveByKey(this);
 }
 
 void EatManager::Start() {

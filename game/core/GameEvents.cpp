@@ -20,6 +20,9 @@ GameEvents* GameEvents::Find() {
 
 void GameEvents::Clear() {
   grabbed.RemoveAll();
+  partMounting.RemoveAll();
+  seatRequested.RemoveAll();
+  eatRequested.RemoveAll();
   partMounted.RemoveAll();
   partRemoved.RemoveAll();
   fuelPoured.RemoveAll();

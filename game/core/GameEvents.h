@@ -32,6 +32,10 @@ class GameEvents {
 
   // The player took hold of an object (the body's object).
   wr::Event<wr::GameObject*> grabbed;
+  // A part or a body panel (its object) is about to be mounted: the hand
+  // lets go first, or its joint would keep pulling the part once it hangs on
+  // the car.
+  wr::Event<wr::GameObject*> partMounting;
   // A part has just been mounted on a car's mounting point; car may be none
   // (a mounting point without a car).
   wr::Event<CarDetail*, wr::VehicleController*> partMounted;
@@ -62,6 +66,14 @@ class GameEvents {
   // for a first play that has nothing to wipe.
   wr::Event<> runWiping;
   wr::Event<> newRunStarted;
+
+  // Requests from the interaction code to the player modes and survival,
+  // which answer them when they exist (a scene without them ignores them).
+  // The player asked to sit in this car (a seat was used).
+  wr::Event<wr::VehicleController*> seatRequested;
+  // The player asked to eat or drink the held item; survival answers with
+  // `consumed`.
+  wr::Event<EatItem*> eatRequested;
 
   // Drops every listener (a test's fresh start).
   void Clear();

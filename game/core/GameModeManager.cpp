@@ -15,11 +15,8 @@
 #include "packages/gauges/RollingCounter.h"
 #include "packages/vehicle/VehicleCamera.h"
 #include "packages/vehicle/VehicleController.h"
-#include "game/hud/UI_Manager.h"
-#include "game/interaction/DraggableRigidbodyController.h"
-#include "game/interaction/InteractionVisualAssets.h"
-#include "game/interaction/InterectableObjects.h"
 #include "engine/render/components/Camera.h"
+#include "game/core/UI_Manager.h"
 
 namespace game {
 
@@ -33,10 +30,22 @@ constexpr float kQuickEnterOffset = 220.0f;  // canvas units left of the take bu
 wr::Input* GetInput() { return wr::Engine::Current().Service<wr::Input>(); }
 }  // namespace
 
-void GameModeManager::Awake() { instance = this; }
+void GameModeManager::Awake() {
+  instance = this;
+  // A seat used by the player asks through the hub; only the registered
+  // mode controller answers.
+  wr::Handle<GameModeManager> self = this;
+  GameEvents::Get().seatRequested.AddUnique(this, [self](wr::VehicleController* car) {
+    GameModeManager* m = self.Get();
+    if (!m || instance.Get() != m || m->myCar || !car) return;
+    MultiSeat* seats = car->gameObject().GetComponent<MultiSeat>();
+    if (!seats || seats->AvailabilityCheck()) m->SeatCar(car);
+  });
+}
 
 void GameModeManager::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
+  if (GameEvents* events = GameEvents::Find()) events->seatRequested.RemoveByKey(this);
 }
 
 void GameModeManager::Start() {
@@ -76,7 +85,7 @@ void GameModeManager::SeatCar(wr::VehicleController* car) {
   if (wr::VehicleCamera* cam = vehicleCamera.Get()) {
     // The aim follows the view: the chase rig's first active camera (none
     // while the rig is still inactive).
-    if (DraggableRigidbodyController* drag = dragController.Get())
+    if (PlayerHand* drag = dragController.Get())
       drag->SetCamera(cam->gameObject().GetComponentInChildren<wr::Camera>(false));
     cam->SetTarget(car);
     cam->rendering = true;
@@ -99,9 +108,8 @@ void GameModeManager::SeatCar(wr::VehicleController* car) {
 
   myCar = car;
   m_SeatCarEvent.Invoke(car);
+  // The car's doors close themselves on this.
   GameEvents::Get().carEntered.Invoke(car);
-
-  for (InterectableObjects* door : carObj.GetComponentsInChildren<InterectableObjects>(true)) door->CloseVehicleDoor();
 }
 
 void GameModeManager::ExitCar() {
@@ -123,7 +131,7 @@ void GameModeManager::ExitCar() {
   p->transform().SetPosition(carT.Position() - 1.5f * carT.Right() + wr::Vec3(0, 0.3f, 0));
 
   // Back on foot the aim uses the first-person camera again.
-  if (DraggableRigidbodyController* drag = dragController.Get()) {
+  if (PlayerHand* drag = dragController.Get()) {
     if (wr::GameObject* pc = player_controller.Get())
       drag->SetCamera(pc->GetComponentInChildren<wr::Camera>(true));
   }
@@ -150,7 +158,7 @@ void GameModeManager::EnterNearbyCar() {
   if (wr::VehicleController* car = nearbyCar.Get()) SeatCar(car);
 }
 
-void GameModeManager::SetQuickEnterTarget(InterectableObjects* door) { aimedVehicleDoor = door; }
+void GameModeManager::SetQuickEnterTarget(wr::GameObject* vehicleDoor) { aimedVehicleDoor = vehicleDoor; }
 
 void GameModeManager::StartOrKillEngineCar() {
   if (wr::VehicleController* car = myCar.Get()) car->StartOrStopEngine();
@@ -207,7 +215,7 @@ void GameModeManager::CreateQuickEnterButton() {
   auto* icon = iconRect->gameObject().AddComponent<wr::Image>();
   icon->SetPreserveAspect(true);
   icon->SetRaycastTarget(false);
-  if (InteractionVisualAssets* assets = InteractionVisualAssets::Load()) icon->SetSprite(assets->enterIcon);
+  if (quickEnterIcon) icon->SetSprite(quickEnterIcon);
 
   quickEnterButton = &obj;
 }
@@ -219,9 +227,10 @@ void GameModeManager::UpdateQuickEnter() {
 
   nearbyCar.Reset();
   wr::GameObject* p = player.Get();
-  InterectableObjects* door = aimedVehicleDoor.Get();
-  if (p && p->ActiveInHierarchy() && !myCar && door && door->IsVehicleDoor()) {
-    auto* car = door->gameObject().GetComponentInParent<wr::VehicleController>(true);
+  if (PlayerHand* hand = dragController.Get()) aimedVehicleDoor = hand->AimedVehicleDoor();
+  wr::GameObject* door = aimedVehicleDoor.Get();
+  if (p && p->ActiveInHierarchy() && !myCar && door) {
+    auto* car = door->GetComponentInParent<wr::VehicleController>(true);
     if (car && car->gameObject().ActiveInHierarchy()) {
       auto* seats = car->gameObject().GetComponent<MultiSeat>();
       if (!seats || seats->AvailabilityCheck()) nearbyCar = car;
@@ -330,6 +339,7 @@ void GameModeManager::DescribeFields(wr::FieldList<GameModeManager>& f) {
       .Add("quickEnterButton", &T::quickEnterButton)
       .Add("nearbyCar", &T::nearbyCar)
       .Add("aimedVehicleDoor", &T::aimedVehicleDoor)
+      .AddOpaque("quickEnterIcon", &T::quickEnterIcon, "Sprite")
       .Add("endEndlees", &T::endEndlees)
       .Add("startEndlees", &T::startEndlees)
       .Add("distEndlees", &T::distEndlees)

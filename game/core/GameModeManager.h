@@ -1,21 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "game/core/PackageTypes.h"
+#include "game/core/PlayerHand.h"
 
 namespace wr {
 class GameObject;
-}
+class Sprite;
+}  // namespace wr
 
 namespace game {
-
-class DraggableRigidbodyController;
-
-class InterectableObjects;
 
 enum class SwitchUIType : int32_t { CarControll = 0, CarControllNotRuler = 1, Player = 2 };
 
@@ -29,15 +28,17 @@ class GameModeManager : public wr::Component {
  public:
   static inline wr::Handle<GameModeManager> instance;
 
-  // The grab controller; its view camera follows the mode.
-  wr::Handle<DraggableRigidbodyController> dragController;
+  // The grab controller; its view camera follows the mode, and its aimed car
+  // door offers the quick-enter button.
+  wr::Handle<PlayerHand> dragController;
   wr::Handle<wr::VehicleCamera> vehicleCamera;
   wr::Handle<wr::GameObject> player;             // active exactly while on foot
   wr::Handle<wr::GameObject> player_controller;  // carries the first-person controller and camera
   wr::Handle<wr::VehicleController> myCar;       // empty while on foot
   wr::Handle<wr::GameObject> quickEnterButton;   // built at run time when not assigned
   wr::Handle<wr::VehicleController> nearbyCar;
-  wr::Handle<InterectableObjects> aimedVehicleDoor;
+  wr::Handle<wr::GameObject> aimedVehicleDoor;  // a car door under the aim
+  std::shared_ptr<wr::Sprite> quickEnterIcon;   // drawn on the quick-enter button
   wr::Handle<wr::GameObject> endEndlees;    // high X end of the road loop
   wr::Handle<wr::GameObject> startEndlees;  // low X end of the road loop
   float distEndlees = 0;                    // metres; 0 disables the wrap
@@ -57,7 +58,9 @@ class GameModeManager : public wr::Component {
   void ExitCar();
   void ExitCar(wr::VehicleController* car);
   void EnterNearbyCar();
-  void SetQuickEnterTarget(InterectableObjects* door);
+  // The door must be a car door (the hand only reports those); its car is
+  // the one the quick-enter button seats the player in.
+  void SetQuickEnterTarget(wr::GameObject* vehicleDoor);
   void StartOrKillEngineCar();
   static void SwitchUIInterface(SwitchUIType switchUIType);
   void SetPlayer(wr::GameObject* playerObj, bool _mpPlayer = false);

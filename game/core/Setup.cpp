@@ -1,14 +1,12 @@
 #include "game/core/Setup.h"
 
-#include "game/interaction/DraggableRigidbodyController.h"
-
 namespace game {
 
 void Setup::Start() {
   // The grab controller takes its camera and the hand body first; the world
   // save's Init() (registering the save singleton) follows here once the
   // world save exists.
-  if (DraggableRigidbodyController* drag = draggableRigidbodyController.Get()) drag->Init();
+  if (PlayerHand* drag = draggableRigidbodyController.Get()) drag->Init();
 }
 
 void Setup::DescribeFields(wr::FieldList<Setup>& f) {

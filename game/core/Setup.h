@@ -1,10 +1,9 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
+#include "game/core/PlayerHand.h"
 
 namespace game {
-
-class DraggableRigidbodyController;
 
 // Fixes the initialisation order at the start of play: the grab controller
 // first, then the world save.
@@ -13,7 +12,7 @@ class Setup : public wr::Component {
  public:
   // A plain component until the world save exists.
   wr::Handle<wr::Component> saveItemManager;
-  wr::Handle<DraggableRigidbodyController> draggableRigidbodyController;
+  wr::Handle<PlayerHand> draggableRigidbodyController;
 
   void Start() override;
 

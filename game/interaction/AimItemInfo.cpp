@@ -14,7 +14,7 @@
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/EatItem.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
 #include "game/interaction/InteractionVisualAssets.h"
 
 namespace game {

@@ -12,11 +12,8 @@
 #include "engine/render/components/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameEvents.h"
 #include "game/core/EatItem.h"
-#include "game/core/EatManager.h"
-#include "game/core/GameModeManager.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/GameEvents.h"
 #include "game/interaction/AimItemInfo.h"
 #include "game/interaction/DraggableRigidbody.h"
 #include "game/interaction/InteractionOutline.h"
@@ -42,9 +39,7 @@ wr::GameObject* MountedPartOf(const InterectableObjects* io) {
   return part ? part->Owner() : nullptr;
 }
 
-void SetActiveIfChanged(const wr::Handle<wr::GameObject>& h, bool active) {
-  if (wr::GameObject* o = h.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
-}
+EatItem* EdibleOf(wr::GameObject& held) { return held.CompareTag("Eat") ? held.GetComponent<EatItem>() : nullptr; }
 
 wr::JointDrive Drive(float spring, float damper) {
   wr::JointDrive d;
@@ -54,6 +49,43 @@ wr::JointDrive Drive(float spring, float damper) {
 }
 
 }  // namespace
+
+void DraggableRigidbodyController::Awake() {
+  GameEvents& events = GameEvents::Get();
+  wr::Handle<DraggableRigidbodyController> self = this;
+  events.carEntered.AddUnique(this, [self](wr::VehicleController*) {
+    if (auto* c = self.Get()) c->seated_ = true;
+  });
+  events.carLeft.AddUnique(this, [self](wr::VehicleController*) {
+    if (auto* c = self.Get()) c->seated_ = false;
+  });
+  // A part reaching its mounting point leaves the hand before it is parented.
+  events.partMounting.AddUnique(this, [self](wr::GameObject*) {
+    if (auto* c = self.Get()) c->SetGrab(false);
+  });
+  // What survival has just consumed out of the hand disappears from it.
+  events.consumed.AddUnique(this, [self](EatItem* item, float, float) {
+    DraggableRigidbodyController* c = self.Get();
+    DraggableRigidbody* body = c ? c->_rigidbodyDrag.Get() : nullptr;
+    if (!body || !item || &item->gameObject() != &body->gameObject()) return;
+    c->SetGrab(false);
+    item->gameObject().SetActive(false);
+  });
+}
+
+void DraggableRigidbodyController::OnDestroy() {
+  GameEvents* events = GameEvents::Find();
+  if (!events) return;
+  events->carEntered.RemoveByKey(this);
+  events->carLeft.RemoveByKey(this);
+  events->partMounting.RemoveByKey(this);
+  events->consumed.RemoveByKey(this);
+}
+
+bool DraggableRigidbodyController::HoldingEdible() const {
+  DraggableRigidbody* body = _rigidbodyDrag.Get();
+  return body && EdibleOf(body->gameObject()) != nullptr;
+}
 
 void DraggableRigidbodyController::Start() {
   _outline = gameObject().GetComponent<InteractionOutline>();
@@ -186,10 +218,7 @@ void DraggableRigidbodyController::SetTargetHandle(IDraggableRigidbodyHandle* ha
 
 void DraggableRigidbodyController::SetTargetInteractable(bool value) { OnInteractableUpdated.Invoke(value); }
 
-bool DraggableRigidbodyController::PlayerSeated() const {
-  GameModeManager* modes = GameModeManager::instance.Get();
-  return modes && modes->myCar;
-}
+bool DraggableRigidbodyController::PlayerSeated() const { return seated_; }
 
 void DraggableRigidbodyController::ShowOutline(wr::GameObject* obj) {
   if (InteractionOutline* outline = _outline.Get()) outline->SetTarget(obj);
@@ -202,7 +231,7 @@ void DraggableRigidbodyController::ShowItem(wr::GameObject* obj) {
 void DraggableRigidbodyController::ClearFeedback() {
   ShowOutline(nullptr);
   ShowItem(nullptr);
-  if (GameModeManager* modes = GameModeManager::instance.Get()) modes->SetQuickEnterTarget(nullptr);
+  aimedVehicleDoor_.Reset();
 }
 
 void DraggableRigidbodyController::OnDisable() { ClearFeedback(); }
@@ -245,11 +274,6 @@ void DraggableRigidbodyController::Hold() {
   SetTargetInteractable(false);
   target_.Reset();
   takeable_ = interactable_ = false;
-  UI_Manager* hud = UI_Manager::instance.Get();
-  if (hud) {
-    SetActiveIfChanged(hud->getItem, false);
-    SetActiveIfChanged(hud->interactWithItem, false);
-  }
 
   DraggableRigidbody* body = _rigidbodyDrag.Get();
   wr::Rigidbody* hand = m_handRigidbody.Get();
@@ -260,18 +284,12 @@ void DraggableRigidbodyController::Hold() {
     hand->transform().SetLocalPosition(local);
   }
 
-  if (!hud || !hud->eatButton || !body) return;
-  wr::GameObject& held = body->gameObject();
-  EatItem* eat = held.CompareTag("Eat") ? held.GetComponent<EatItem>() : nullptr;
-  SetActiveIfChanged(hud->eatButton, eat != nullptr);
+  EatItem* eat = body ? EdibleOf(body->gameObject()) : nullptr;
   if (!eat) return;
+  // Survival answers with `consumed`, on which the item leaves the hand;
+  // with no survival in the scene it simply stays held.
   wr::Input* input = wr::Engine::Current().Service<wr::Input>();
-  EatManager* survival = EatManager::instance.Get();
-  if (!input || !input->GetButtonDown("G") || !survival) return;
-  survival->Eating(eat);
-  SetGrab(false);
-  held.SetActive(false);
-  SetActiveIfChanged(hud->eatButton, false);
+  if (input && input->GetButtonDown("G")) GameEvents::Get().eatRequested.Invoke(eat);
 }
 
 void DraggableRigidbodyController::Aim() {
@@ -319,8 +337,7 @@ void DraggableRigidbodyController::Aim() {
   if (!seated) item = grabObject ? grabObject : mounted ? mounted : panel ? panel->Owner() : nullptr;
   ShowItem(item);
 
-  if (GameModeManager* modes = GameModeManager::instance.Get())
-    modes->SetQuickEnterTarget(doorCandidate && doorCandidate->IsVehicleDoor() ? doorCandidate : nullptr);
+  aimedVehicleDoor_ = doorCandidate && doorCandidate->IsVehicleDoor() ? doorCandidate->Owner() : nullptr;
 
   wr::GameObject* outlined = nullptr;
   if (!seated) {
@@ -333,13 +350,8 @@ void DraggableRigidbodyController::Aim() {
   ShowOutline(outlined);
 
   SetTargetHandle(grabPoint);
+  // The HUD presenter reads takeable_ / interactable_ on this notification.
   SetTargetInteractable(interactable || takeable);
-
-  if (UI_Manager* hud = UI_Manager::instance.Get()) {
-    SetActiveIfChanged(hud->getItem, takeable);
-    SetActiveIfChanged(hud->interactWithItem, interactable);
-    SetActiveIfChanged(hud->eatButton, false);
-  }
 
   wr::Input* input = wr::Engine::Current().Service<wr::Input>();
   if (!input || !target) return;

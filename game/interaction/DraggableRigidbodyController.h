@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/core/PlayerHand.h"
 #include "game/interaction/AimItemInfo.h"
 #include "game/interaction/DraggableRigidbody.h"
 #include "game/interaction/IDraggableRigidbodyHandle.h"
@@ -28,7 +29,7 @@ namespace game {
 // object or takes the aimed car part off and picks that up. A held object
 // hangs on a spring joint from the hand body under the camera; its
 // colliders are triggers while held.
-class DraggableRigidbodyController : public wr::Component {
+class DraggableRigidbodyController : public PlayerHand {
   WR_COMPONENT(DraggableRigidbodyController)
  public:
   wr::Handle<wr::Camera> m_camera;
@@ -44,19 +45,18 @@ class DraggableRigidbodyController : public wr::Component {
 
   // The grab point under the aim changed (none when the aim left it).
   static inline wr::Event<IDraggableRigidbodyHandle*> OnHandleUpdated;
-  // Whether the aim offers take or interact.
-  static inline wr::Event<bool> OnInteractableUpdated;
-  // A hold began (true) or ended (false).
-  static inline wr::Event<bool> OnHold;
+  // OnHold and OnInteractableUpdated come with the hand (PlayerHand).
 
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
   void FixedUpdate() override;
   void OnDisable() override;
 
-  void Init();
-  void SetCamera(wr::Camera* camera);
-  void SetGrab(bool value);
+  void Init() override;
+  void SetCamera(wr::Camera* camera) override;
+  void SetGrab(bool value) override;
   void TryPickObject();
   void CreateJoint(DraggableRigidbody* rigidobyDrag);
   void DestroyJoint(bool throwed, bool releaseGrab);
@@ -68,8 +68,11 @@ class DraggableRigidbodyController : public wr::Component {
   IDraggableRigidbodyHandle* HeldHandle() const { return _handle.Get(); }
   IDraggableRigidbodyHandle* TargetHandle() const { return _targetHandle.Get(); }
   InterectableObjects* Target() const { return target_.Get(); }
-  bool Takeable() const { return takeable_; }
-  bool Interactable() const { return interactable_; }
+  bool Holding() const override { return static_cast<bool>(_rigidbodyDrag); }
+  bool HoldingEdible() const override;
+  bool Takeable() const override { return takeable_; }
+  bool Interactable() const override { return interactable_; }
+  wr::GameObject* AimedVehicleDoor() const override { return aimedVehicleDoor_.Get(); }
   bool GrabPressed() const { return _grabPressed; }
   float Delay() const { return _delay; }
   InteractionOutline* Outline() const { return _outline.Get(); }
@@ -99,6 +102,8 @@ class DraggableRigidbodyController : public wr::Component {
   bool takeable_ = false;
   bool interactable_ = false;
   bool qUsed_ = false;  // this frame's take key already released the held object
+  bool seated_ = false;  // the player sits in a car: the aim shows no item feedback
+  wr::Handle<wr::GameObject> aimedVehicleDoor_;
 };
 
 }  // namespace game

@@ -18,7 +18,8 @@ void RegisterGrabLibrary() {
   r.Register<DraggableRigidbodyHandle, wr::Component>("DraggableRigidbodyHandle");
   r.Register<Door, DraggableRigidbody>("Door");
   r.Register<DraggableDoor, DraggableRigidbody>("DraggableDoor");
-  r.Register<DraggableRigidbodyController, wr::Component>("DraggableRigidbodyController");
+  r.Register<PlayerHand, wr::Component>("PlayerHand");
+  r.Register<DraggableRigidbodyController, PlayerHand>("DraggableRigidbodyController");
   r.Register<CursorProcessor, wr::Component>("CursorProcessor");
   r.Register<InteractionOutline, wr::Component>("InteractionOutline");
   r.Register<AimItemInfo, wr::Component>("AimItemInfo");

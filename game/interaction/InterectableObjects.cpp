@@ -11,8 +11,7 @@
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameModeManager.h"
-#include "game/core/MultiSeat.h"
+#include "game/core/GameEvents.h"
 #include "game/interaction/DraggableRigidbody.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -118,12 +117,23 @@ void InterectableObjects::DoorInteract() {
   SetAxisAngle(currentRotationAngle + std::clamp(openTime, 0.0f, 1.0f) * delta);
 }
 
+void InterectableObjects::Awake() {
+  // A car's open side doors swing shut once the player has sat in it.
+  wr::Handle<InterectableObjects> self = this;
+  GameEvents::Get().carEntered.AddUnique(this, [self](wr::VehicleController* entered) {
+    InterectableObjects* door = self.Get();
+    if (door && entered && door->gameObject().GetComponentInParent<wr::VehicleController>(true) == entered)
+      door->CloseVehicleDoor();
+  });
+}
+
+void InterectableObjects::OnDestroy() {
+  if (GameEvents* events = GameEvents::Find()) events->carEntered.RemoveByKey(this);
+}
+
 void InterectableObjects::SeatCar() {
-  GameModeManager* modes = GameModeManager::instance.Get();
-  wr::VehicleController* target = car.Get();
-  if (!modes || modes->myCar || !target) return;
-  MultiSeat* seats = target->gameObject().GetComponent<MultiSeat>();
-  if (!seats || seats->AvailabilityCheck()) modes->SeatCar(target);
+  // The player modes decide whether the player may sit (on foot, a free seat).
+  if (wr::VehicleController* target = car.Get()) GameEvents::Get().seatRequested.Invoke(target);
 }
 
 bool InterectableObjects::IsVehicleDoor() const {

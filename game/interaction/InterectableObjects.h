@@ -68,7 +68,9 @@ class InterectableObjects : public wr::Component {
 
   static FloatCurve DefaultOpenSpeedCurve();
 
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   bool IsOpen() const { return open; }
   bool IsVehicleDoor() const;

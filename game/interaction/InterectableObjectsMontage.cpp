@@ -9,13 +9,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameEvents.h"
-#include "game/core/GameModeManager.h"
 #include "game/interaction/CarDetail.h"
 // The controller's header needs the types behind its handles.
 #include "game/interaction/AimItemInfo.h"
 #include "game/interaction/DraggableRigidbody.h"
 #include "game/interaction/InteractionOutline.h"
-#include "game/interaction/DraggableRigidbodyController.h"
 #include "game/interaction/FuelTankItem.h"
 #include "game/interaction/InterectableObjects.h"
 #include "packages/vehicle/VehicleController.h"
@@ -27,13 +25,9 @@ namespace {
 constexpr float kMountBlockSeconds = 1.0f;
 constexpr float kEmptyWheelRadius = 0.01f;  // an empty wheel position does not touch the ground
 
-// Whatever the player holds must leave the hand before it is parented to a
-// car, or the hand joint would keep pulling it.
-void ReleaseHeldObject() {
-  GameModeManager* modes = GameModeManager::instance.Get();
-  if (!modes) return;
-  if (DraggableRigidbodyController* hands = modes->dragController.Get()) hands->SetGrab(false);
-}
+// Whatever the player holds must leave the hand before the part is parented
+// to a car; the hand listens for this.
+void ReleaseHeldObject(wr::GameObject& part) { GameEvents::Get().partMounting.Invoke(&part); }
 
 wr::Rigidbody* PartBody(const CarDetail& detail) {
   if (wr::Rigidbody* rb = detail.detailRB.Get()) return rb;
@@ -120,7 +114,7 @@ void InterectableObjects::FixedUpdate() {
 void InterectableObjects::ApplyMontage(bool includeLinkedObject) {
   InterectableObjects* partner = link ? linkObject.Get() : nullptr;
   if (partner) completed = true;
-  ReleaseHeldObject();
+  ReleaseHeldObject(gameObject());
   if (wr::MeshCollider* panel = interactCollider.Get()) {
     SnapUnder(panel->gameObject(), gameObject(), wr::Vec3(0));
     panel->SetEnabled(false);
@@ -166,7 +160,7 @@ void InterectableObjects::ApplyDemontage(bool includeLinkedObject) {
 
 void InterectableObjects::ApplyMontageModification(CarDetail* detail) {
   if (!detail) return;
-  ReleaseHeldObject();
+  ReleaseHeldObject(detail->gameObject());
   if (wr::Rigidbody* rb = PartBody(*detail)) {
     rb->SetKinematic(true);
     rb->SetInterpolation(wr::RigidbodyInterpolation::None);

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/SceneNames.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
 #include "game/interaction/DraggableRigidbodyController.h"
 #include "game/interaction/InteractionVisualAssets.h"
 

@@ -151,6 +151,10 @@ bool FindTarget(GameObject* object, std::string_view spec, Target& t, std::strin
   // The field's owner may be a base type; its cast yields the pointer the field expects.
   const TypeInfo* owner = nullptr;
   t.field = c->Type()->FindField(t.steps[0].name, &owner);
+  if (t.field && !t.field->Shown()) {
+    error = std::string(typeName) + "." + t.steps[0].name + " is not shown to tools";
+    return false;
+  }
   if (!t.field) {
     error = std::string(typeName) + " has no field '" + t.steps[0].name + "'";
     return false;
@@ -164,9 +168,9 @@ Json ReadWhole(const Target& t) {
   return t.field->get(t.instance);
 }
 
-bool WriteWhole(const Target& t, const Json& v) {
-  if (t.statik) return t.statik->set(v);
-  return t.field->set(t.instance, v);
+bool WriteWhole(const Target& t, const Json& v, std::string* why) {
+  if (t.statik) return t.statik->set(v, why);
+  return t.field->set(t.instance, v, why);
 }
 
 }  // namespace
@@ -239,13 +243,15 @@ bool WriteField(GameObject* object, std::string_view spec, const Json& value, st
   if (!ReadTargetWhole(object, spec, t, whole, error)) return false;
   Json* leaf = Walk(whole, t.steps, error);
   if (!leaf) return false;
+  std::string why;
   auto commit = [&](const Json& j) {
-    return t.builtinObject ? WriteBuiltin(*t.builtinObject, t.builtinType, t.steps[0].name, j) : WriteWhole(t, j);
+    return t.builtinObject ? WriteBuiltin(*t.builtinObject, t.builtinType, t.steps[0].name, j) : WriteWhole(t, j, &why);
   };
   std::string typeName = t.builtinObject ? "builtin" : t.statik ? t.statik->typeName : t.field->typeName;
   *leaf = value;
   if (!commit(whole)) {
-    error = "value " + value.dump() + " does not fit " + std::string(spec) + " (" + typeName + ")";
+    if (!why.empty()) error = std::string(spec) + " refused: " + why;
+    else error = "value " + value.dump() + " does not fit " + std::string(spec) + " (" + typeName + ")";
     return false;
   }
   return true;

@@ -18,10 +18,16 @@ namespace {
 
 bool IsStatic(const Word& w) { return w.text.find("::") != std::string::npos; }
 
+// A reference shows where it points and what it holds there: the object,
+// or which component of it.
 std::string Show(const Json& j) {
   if (j.is_object() && j.contains("$ref")) {
     GameObject* o = ObjectOfRef(j);
-    return o ? "-> " + o->Path() : "-> none";
+    if (!o) return "-> none";
+    EngineObject* target = j["$ref"].is_number_unsigned() ? handles::Resolve(j["$ref"].get<uint64_t>()) : nullptr;
+    auto* c = dynamic_cast<Component*>(target);
+    std::string type = c ? (c->Type() ? c->Type()->name : c->TypeName()) : "GameObject";
+    return "-> " + o->Path() + " (" + type + ")";
   }
   return j.dump();
 }

@@ -7,7 +7,7 @@
 #include "engine/ui/UiBuild.h"
 #include "game/core/GameModeManager.h"
 #include "game/core/MultiSeat.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
 #include "game/interaction/InterectableObjects.h"
 #include "packages/gauges/RollingCounter.h"
 #include "packages/vehicle/VehicleCamera.h"
@@ -209,17 +209,15 @@ TEST_F(ModeFixture, SwitchUIInterfaceShowsExactlyOnePanelSet) {
 }
 
 TEST_F(ModeFixture, QuickEnterButtonFollowsTheAimedDoor) {
-  wr::GameObject* hoodObj = carObj->CreateChild("Hood");
-  auto* hood = hoodObj->AddComponent<InterectableObjects>();
-  wr::GameObject* doorObj = carObj->CreateChild("FL_Door");
-  auto* door = doorObj->AddComponent<InterectableObjects>();
-  wr::GameObject* looseObj = world.engine.Scenes().ActiveScene()->CreateObject("GarageDoor");
-  auto* garageDoor = looseObj->AddComponent<InterectableObjects>();
+  // The hand reports only car doors (InterectableObjects::IsVehicleDoor); the
+  // player modes then decide from the door's car.
+  wr::GameObject* door = carObj->CreateChild("FL_Door");
+  wr::GameObject* garageDoor = world.engine.Scenes().ActiveScene()->CreateObject("GarageDoor");
   world.Frame();
 
   struct Case {
     const char* name;
-    InterectableObjects* aimed;
+    wr::GameObject* aimed;
     bool carActive;
     bool carFull;
     bool seatedFirst;
@@ -228,7 +226,6 @@ TEST_F(ModeFixture, QuickEnterButtonFollowsTheAimedDoor) {
   const Case cases[] = {
       {"nothing aimed", nullptr, true, false, false, false},
       {"side door", door, true, false, false, true},
-      {"hood", hood, true, false, false, false},
       {"door without a car", garageDoor, true, false, false, false},
       {"inactive car", door, false, false, false, false},
       {"full car", door, true, true, false, false},
@@ -291,7 +288,7 @@ TEST_F(ModeFixture, QuickEnterButtonIsBuiltBesideTheTakeButton) {
 
   // Its click enters the aimed car.
   wr::GameObject* doorObj = carObj->CreateChild("door_left");
-  modes->SetQuickEnterTarget(doorObj->AddComponent<InterectableObjects>());
+  modes->SetQuickEnterTarget(doorObj);
   world.Frame();
   ASSERT_TRUE(built->ActiveSelf());
   built->GetComponent<wr::Button>()->onClick.Invoke();

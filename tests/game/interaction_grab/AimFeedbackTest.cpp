@@ -10,7 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/SpritePainter.h"
 #include "game/core/EatItem.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
 #include "game/interaction/AimItemInfo.h"
 #include "game/interaction/InteractionOutline.h"
 #include "game/interaction/InteractionVisualAssets.h"

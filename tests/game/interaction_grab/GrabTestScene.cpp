@@ -4,7 +4,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiLibrary.h"
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
+#include "game/hud/GrabButtonsPresenter.h"
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InteractionVisualAssets.h"
 
@@ -18,6 +19,7 @@ GrabTestScene::GrabTestScene() {
   wr::InstallPhysics(engine);
   wr::RegisterUiLibrary();
   RegisterGrabLibrary();
+  RegisterHudLibrary();
   InteractionVisualAssets::cached.reset();
   DraggableRigidbodyController::OnHold.AddUnique(&kHoldKey, [this](bool h) { holds.push_back(h); });
 }
@@ -62,6 +64,7 @@ void GrabTestScene::Build(const std::function<void(wr::Scene&)>& extra, const st
         hud->getItem = getItem;
         hud->interactWithItem = interact;
         hud->eatButton = eat;
+        canvas->AddComponent<GrabButtonsPresenter>()->hand = controller;
         if (extra) extra(scene);
       },
       sceneName);

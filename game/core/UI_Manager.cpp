@@ -1,4 +1,4 @@
-#include "game/hud/UI_Manager.h"
+#include "game/core/UI_Manager.h"
 
 #include <algorithm>
 

@@ -1,0 +1,54 @@
+#include "game/hud/GrabButtonsPresenter.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeInfo.h"
+#include "game/core/GameModeManager.h"
+
+namespace game {
+
+namespace {
+void SetActiveIfChanged(const wr::Handle<wr::GameObject>& h, bool active) {
+  if (wr::GameObject* o = h.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
+}
+}  // namespace
+
+void GrabButtonsPresenter::OnEnable() {
+  wr::Handle<GrabButtonsPresenter> self = this;
+  PlayerHand::OnHold.AddUnique(this, [self](bool) {
+    if (auto* p = self.Get()) p->Refresh();
+  });
+  PlayerHand::OnInteractableUpdated.AddUnique(this, [self](bool) {
+    if (auto* p = self.Get()) p->Refresh();
+  });
+}
+
+void GrabButtonsPresenter::OnDisable() {
+  PlayerHand::OnHold.RemoveByKey(this);
+  PlayerHand::OnInteractableUpdated.RemoveByKey(this);
+}
+
+PlayerHand* GrabButtonsPresenter::Hand() const {
+  if (PlayerHand* h = hand.Get()) return h;
+  GameModeManager* modes = GameModeManager::instance.Get();
+  return modes ? modes->dragController.Get() : nullptr;
+}
+
+void GrabButtonsPresenter::Refresh() {
+  PlayerHand* h = Hand();
+  UI_Manager* ui = hud ? hud.Get() : UI_Manager::instance.Get();
+  if (!h || !ui) return;
+  bool holding = h->Holding();
+  // While something is held the aim offers nothing; only an edible in the
+  // hand offers the eat button.
+  SetActiveIfChanged(ui->getItem, !holding && h->Takeable());
+  SetActiveIfChanged(ui->interactWithItem, !holding && h->Interactable());
+  SetActiveIfChanged(ui->eatButton, holding && h->HoldingEdible());
+}
+
+void GrabButtonsPresenter::DescribeFields(wr::FieldList<GrabButtonsPresenter>& f) {
+  f.Add("hand", &GrabButtonsPresenter::hand).Add("hud", &GrabButtonsPresenter::hud);
+}
+
+void RegisterHudLibrary() { wr::TypeRegistry::Get().Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter"); }
+
+}  // namespace game
