@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "content/art/InteractionVisualAssets.h"
 #include "game/GameLibrary.h"
+#include "game/core/GameActions.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
@@ -27,6 +28,7 @@ void RegisterGameContent(wr::Application& app) {
   wr::RegisterGaugesPackage();
   wr::loc::RegisterLocalizationPackage();
   RegisterGameLibrary();
+  InstallGameBindings(app.GetInput());
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
 

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/GameActions.h"
 #include "game/core/UI_Manager.h"
 #include "game/hud/GrabButtonsPresenter.h"
 #include "packages/fpc/FpcPackage.h"
@@ -57,14 +58,14 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   if (wr::GameObject* jump = playerPanel->FindChild("JumpButton")) Caption(*jump, "跳跃", true);
   if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) Caption(*sit, "下蹲", true);
   wr::RectTransform* row = ui::Rect(*playerPanel, "InteractsButtons", Vec2(1, 0), Vec2(0.5f), Vec2(-820, 400), Vec2(700, 170));
-  wr::Button* getItem = ui::IconButton(row->gameObject(), "GetItem", Glyph::Hand, "Q", Vec2(0.5f), Vec2(225, 0), 150);
+  wr::Button* getItem = ui::IconButton(row->gameObject(), "GetItem", Glyph::Hand, std::string(game::actions::kTake), Vec2(0.5f), Vec2(225, 0), 150);
   // Above the take button: the quick-enter button appears 220 units left of it.
-  wr::Button* interact = ui::IconButton(row->gameObject(), "Interact", Glyph::Gear, "E", Vec2(0.5f), Vec2(225, 195), 150);
-  wr::Button* eat = ui::IconButton(row->gameObject(), "Eat", Glyph::Apple, "G", Vec2(0.5f), Vec2(-225, 0), 150);
+  wr::Button* interact = ui::IconButton(row->gameObject(), "Interact", Glyph::Gear, std::string(game::actions::kInteract), Vec2(0.5f), Vec2(225, 195), 150);
+  wr::Button* eat = ui::IconButton(row->gameObject(), "Eat", Glyph::Apple, std::string(game::actions::kEat), Vec2(0.5f), Vec2(-225, 0), 150);
   Caption(getItem->gameObject(), "拿取", true);
   Caption(interact->gameObject(), "交互", true);
   Caption(eat->gameObject(), "进食", true);
-  // The grab controller shows these while the aimed or held object allows them.
+  // The HUD presenter shows these while the aimed or held object allows them.
   for (wr::Button* b : {getItem, interact, eat}) b->gameObject().SetActive(false);
 
   // --- Driving
@@ -76,7 +77,7 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   wr::RectTransform* passengerRect = wr::ui_build::CreateRect(*canvas, "CarControllNotRider", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
   wr::GameObject* passenger = &passengerRect->gameObject();
   wr::Button* leave = ui::TextButton(*passenger, "Exit", "下车", Vec2(1, 1), Vec2(-170, -115), Vec2(220, 110), ui::kPad);
-  leave->SetVirtualKey("F");
+  leave->SetVirtualKey(std::string(game::actions::kExitCar));
   auto [fuel1, fuelText1] = FuelGauge(*passenger);
   passenger->SetActive(false);
 

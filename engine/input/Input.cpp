@@ -342,8 +342,15 @@ void Input::BindMouseAxes(std::string_view xAxis, std::string_view yAxis) {
 void Input::BindAxisKeys(std::string_view axisName, Key negative, Key positive) {
   Know(axisName);
   Axis& axis = AxisNamed(axisName);
-  if (KeyIndex(negative) >= 0) axis.keys.push_back({negative, -1.0f});
-  if (KeyIndex(positive) >= 0) axis.keys.push_back({positive, 1.0f});
+  // Binding the same pair twice (two packages suggesting the same keys) is harmless.
+  auto add = [&](Key key, float sign) {
+    if (KeyIndex(key) < 0) return;
+    for (const AxisKey& k : axis.keys)
+      if (k.key == key && k.sign == sign) return;
+    axis.keys.push_back({key, sign});
+  };
+  add(negative, -1.0f);
+  add(positive, 1.0f);
 }
 
 void Input::UpdateKeyAxes(Key key, bool down) {

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiBuild.h"
+#include "game/core/GameActions.h"
 #include "game/core/GameEvents.h"
 #include "game/core/MultiSeat.h"
 #include "packages/fpc/FirstPersonController.h"
@@ -176,8 +177,8 @@ void GameModeManager::SwitchUIInterface(SwitchUIType switchUIType) {
 void GameModeManager::Update() {
   UpdateQuickEnter();
   wr::Input* input = GetInput();
-  if (input && input->GetButtonDown("F") && myCar) ExitCar();
-  if (input && input->GetButtonDown("I")) {
+  if (input && input->GetButtonDown(actions::kExitCar) && myCar) ExitCar();
+  if (input && input->GetButtonDown(actions::kStartEngine)) {
     if (wr::VehicleController* car = myCar.Get()) m_StartOrKillEngineCarEvent.Invoke(car);
     StartOrKillEngineCar();
   }

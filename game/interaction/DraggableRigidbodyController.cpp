@@ -13,6 +13,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/EatItem.h"
+#include "game/core/GameActions.h"
 #include "game/core/GameEvents.h"
 #include "game/interaction/AimItemInfo.h"
 #include "game/interaction/DraggableRigidbody.h"
@@ -244,7 +245,7 @@ void DraggableRigidbodyController::Update() {
   wr::Input* input = wr::Engine::Current().Service<wr::Input>();
   qUsed_ = false;
   if (m_useBuilinInput && input) {
-    if (input->GetButtonDown("Q")) {
+    if (input->GetButtonDown(actions::kTake)) {
       // A press that lets go of the held object must not also take the
       // aimed part off in the same frame.
       qUsed_ = static_cast<bool>(_rigidbodyDrag);
@@ -289,7 +290,7 @@ void DraggableRigidbodyController::Hold() {
   // Survival answers with `consumed`, on which the item leaves the hand;
   // with no survival in the scene it simply stays held.
   wr::Input* input = wr::Engine::Current().Service<wr::Input>();
-  if (input && input->GetButtonDown("G")) GameEvents::Get().eatRequested.Invoke(eat);
+  if (input && input->GetButtonDown(actions::kEat)) GameEvents::Get().eatRequested.Invoke(eat);
 }
 
 void DraggableRigidbodyController::Aim() {
@@ -355,7 +356,7 @@ void DraggableRigidbodyController::Aim() {
 
   wr::Input* input = wr::Engine::Current().Service<wr::Input>();
   if (!input || !target) return;
-  if (input->GetButtonDown("Q") && !qUsed_) {
+  if (input->GetButtonDown(actions::kTake) && !qUsed_) {
     if (panel) {
       // Take the panel off the car (a linked partner comes along). A pair is
       // carried by its Main panel, so the Secondary hands over its partner's grab body.
@@ -370,7 +371,7 @@ void DraggableRigidbodyController::Aim() {
       CreateJoint(part);
     }
   }
-  if (input->GetButtonDown("E")) target->Interact();
+  if (input->GetButtonDown(actions::kInteract)) target->Interact();
 }
 
 void DraggableRigidbodyController::FixedUpdate() {

@@ -1,4 +1,5 @@
 #include "packages/vehicle/DrivingControls.h"
+#include "packages/vehicle/VehiclePackage.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -153,8 +154,10 @@ GameObject* BuildDrivingControls(GameObject* canvasParent) {
   Pad(pedals->gameObject(), "Left", "刹车", kBrakeFill, Vec2(0, 0), Vec2(0), Vec2(260, 200));
   Pad(pedals->gameObject(), "Right", "油门", kGasFill, Vec2(1, 0), Vec2(0), Vec2(220, 320));
 
-  Pad(p, "StartEngine", "点火", kPadFill, Vec2(1, 0), Vec2(-60, 420), Vec2(220, 110))->SetVirtualKey("I");
-  Pad(p, "Exit", "下车", kPadFill, Vec2(1, 1), Vec2(-60, -60), Vec2(220, 110))->SetVirtualKey("F");
+  Pad(p, "StartEngine", "点火", kPadFill, Vec2(1, 0), Vec2(-60, 420), Vec2(220, 110))
+      ->SetVirtualKey(std::string(driving_actions::kStartEngine));
+  Pad(p, "Exit", "下车", kPadFill, Vec2(1, 1), Vec2(-60, -60), Vec2(220, 110))
+      ->SetVirtualKey(std::string(driving_actions::kExitCar));
   Pad(p, "Camera", "视角", kPadFill, Vec2(1, 1), Vec2(-60, -200), Vec2(220, 110));
 
   p.AddComponent<DrivingControls>();

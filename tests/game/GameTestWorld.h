@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/GameLibrary.h"
+#include "game/core/GameActions.h"
 
 namespace game::test {
 
@@ -23,6 +24,7 @@ class GameTestWorld {
     RegisterGameLibrary();
     prefs = engine.SetService(std::make_shared<wr::PreferenceStore>(folder_));
     input = engine.SetService(std::make_shared<wr::Input>());
+    InstallGameBindings(*input);
   }
   ~GameTestWorld() {
     engine.Scenes().UnloadAll();

@@ -4,14 +4,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
 namespace wr {
 namespace {
 
+// The engine binds nothing by itself; these tests bind what a game would.
+struct TestInput : Input {
+  TestInput() {
+    BindKey(Key::E, "E");
+    BindKey(Key::Space, "Jump");
+    BindKey(Key::C, "Crouch");
+    BindKey(Key::LeftCtrl, "Crouch");
+    BindKey(Key::LeftShift, "Sprint");
+    BindAxisKeys("Horizontal", Key::A, Key::D);
+    BindAxisKeys("Horizontal", Key::LeftArrow, Key::RightArrow);
+    BindAxisKeys("Vertical", Key::S, Key::W);
+    BindAxisKeys("Vertical", Key::DownArrow, Key::UpArrow);
+    BindGamepadAxis(GamepadAxis::LeftX, "Horizontal");
+    BindGamepadAxis(GamepadAxis::LeftY, "Vertical", -1.0f);
+    BindGamepadAxis(GamepadAxis::RightX, "MX");
+    BindGamepadAxis(GamepadAxis::RightY, "MY", -1.0f);
+    BindMouseAxes("MX", "MY");
+  }
+};
+
 // Each frame is a list of tokens "<source><v|^>" applied after BeginFrame,
 // and the expected reading after them: 'h' held, 'd' down, 'u' up, '-' none.
-// Sources: K = physical key E (bound to virtual "E" by default),
+// Sources: K = physical key E (bound to virtual "E"),
 // 1 and 2 = widgets, O = PressVirtualKeyOnce.
 struct Frame {
   std::vector<std::string> events;
@@ -46,7 +67,7 @@ std::string Reading(bool held, bool down, bool up) {
 void RunSequences(const std::vector<SequenceCase>& cases, char replaceK,
                   const std::function<std::string(const Input&)>& read) {
   for (const SequenceCase& c : cases) {
-    Input in;
+    TestInput in;
     for (size_t f = 0; f < c.frames.size(); ++f) {
       in.BeginFrame();
       for (std::string token : c.frames[f].events) {
@@ -99,8 +120,8 @@ TEST(InputButtons, SeveralSourcesHoldingOneVirtualKey) {
   });
 }
 
-TEST(InputButtons, DefaultBindingsAndRebinding) {
-  Input in;
+TEST(InputButtons, BindingsAndRebinding) {
+  TestInput in;
   in.BeginFrame();
   in.OnKey(Key::Space, true);
   in.OnKey(Key::LeftCtrl, true);
@@ -122,12 +143,53 @@ TEST(InputButtons, DefaultBindingsAndRebinding) {
   EXPECT_TRUE(in.GetButton("Jump"));
   EXPECT_FALSE(in.GetButtonDown("Jump")) << "K took over while Space was still held";
   EXPECT_EQ(in.BindingsOf(Key::K), std::vector<std::string>{"Jump"});
-  EXPECT_FALSE(in.GetButton("NoSuchKey"));
+}
+
+TEST(InputButtons, NothingIsBoundUntilTheGameBindsIt) {
+  Input in;
+  in.BeginFrame();
+  in.OnKey(Key::Q, true);
+  in.OnKey(Key::Space, true);
+  EXPECT_TRUE(in.GetKey(Key::Q));
+  EXPECT_TRUE(in.BindingsOf(Key::Q).empty());
+  in.DeclareAction("Jump");
+  EXPECT_FALSE(in.GetButton("Jump")) << "Space means nothing to the engine";
+}
+
+// A misspelt action must be loud: one error the first time it is read, not a
+// quiet false every frame.
+TEST(InputButtons, UnknownActionIsAnErrorOnceAtFirstUse) {
+  TestInput in;
+  in.DeclareAction("Q");
+  in.SetVirtualKey("Honk", true, 3);  // raised by a widget: known
+  LogCapture log;
+  in.BeginFrame();
+  struct Read {
+    const char* what;
+    std::function<void()> read;
+    bool reported;
+  };
+  const Read reads[] = {
+      {"declared", [&] { in.GetButtonDown("Q"); }, false},
+      {"bound", [&] { in.GetButton("Jump"); }, false},
+      {"bound axis", [&] { in.GetAxis("Horizontal"); }, false},
+      {"raised by a widget", [&] { in.GetButton("Honk"); }, false},
+      {"misspelt button", [&] { EXPECT_FALSE(in.GetButtonDown("Jmup")); }, true},
+      {"misspelt again", [&] { in.GetButton("Jmup"); }, false},
+      {"misspelt axis", [&] { EXPECT_EQ(in.GetAxisRaw("Horizonal"), 0); }, true},
+  };
+  for (const Read& r : reads) {
+    log.Clear();
+    r.read();
+    EXPECT_EQ(log.Count(LogLevel::Error), r.reported ? 1 : 0) << r.what;
+  }
+  EXPECT_TRUE(in.IsKnownAction("Honk"));
+  EXPECT_FALSE(in.IsKnownAction("Jmup"));
 }
 
 // Input raised after the frame's game code has run must still be seen once.
 TEST(InputFrames, LateInputShowsUpInTheNextFrame) {
-  Input in;
+  TestInput in;
   in.BeginFrame();
   in.EndEventPump();
   in.SetVirtualKey("Q", true, 3);  // e.g. a widget during update
@@ -160,7 +222,7 @@ struct AxisStep {
 };
 
 void RunAxis(const char* axis, const std::vector<AxisStep>& steps) {
-  Input in;
+  TestInput in;
   in.SetCursorCaptured(true);
   for (const AxisStep& s : steps) {
     s.act(in);
@@ -201,7 +263,7 @@ TEST(InputAxes, MostRecentActiveSourceWinsAndReleaseFallsBack) {
 }
 
 TEST(InputAxes, MouseLookOnlyWhileCapturedAndOnlyInFramesItMoved) {
-  Input in;
+  TestInput in;
   in.SetMouseSensitivity(0.5f);
   in.BeginFrame();
   in.OnMouseMove({100, 100}, {8, 4});
@@ -221,7 +283,7 @@ TEST(InputAxes, MouseLookOnlyWhileCapturedAndOnlyInFramesItMoved) {
 }
 
 TEST(InputAxes, StickDeadZoneAndRawValue) {
-  Input in;
+  TestInput in;
   in.SetGamepadDeadZone(0.2f);
   in.OnGamepadAxis(GamepadAxis::LeftY, -0.1f);
   EXPECT_EQ(in.GetAxis("Vertical"), 0);
@@ -249,7 +311,7 @@ TEST(InputTouches, LifecycleAndCancelIsALift) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Input in;
+    TestInput in;
     in.BeginFrame();
     in.OnTouch(42, TouchPhase::Began, {10, 20});
     if (c.liftInFirstFrame) in.OnTouch(42, c.lift, {10, 20});
@@ -276,7 +338,7 @@ TEST(InputTouches, LifecycleAndCancelIsALift) {
 }
 
 TEST(InputTouches, MouseActsAsOneTouchWhenAllowed) {
-  Input in;
+  TestInput in;
   in.BeginFrame();
   in.OnMouseMove({5, 5}, {0, 0});
   in.OnMouseButton(0, true);
@@ -306,7 +368,7 @@ TEST(InputTouches, MouseActsAsOneTouchWhenAllowed) {
 }
 
 TEST(InputFocus, FocusLossReleasesEverythingHeld) {
-  Input in;
+  TestInput in;
   in.BeginFrame();
   in.OnKey(Key::W, true);
   in.OnKey(Key::Space, true);

@@ -62,6 +62,13 @@ TEST(OffscreenPlatform, EglPbufferFallbackRenders) {
 class SdlEvents : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The engine binds nothing; bind what a game would for the names below.
+    input_.BindKey(Key::E, "E");
+    input_.BindKey(Key::Space, "Jump");
+    input_.BindAxisKeys("Horizontal", Key::A, Key::D);
+    input_.BindAxisKeys("Vertical", Key::S, Key::W);
+    input_.BindGamepadAxis(GamepadAxis::LeftX, "Horizontal");
+    input_.BindGamepadAxis(GamepadAxis::LeftY, "Vertical", -1.0f);
     platform_ = SdlPlatform::Create(OffscreenConfig(), PlatformConfig::Offscreen);
     ASSERT_NE(platform_, nullptr);
     Frame();  // drain whatever the window announced on creation

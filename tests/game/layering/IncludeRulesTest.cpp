@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // types every subsystem shares (the hand's face, the HUD registry, the
 // package names, scene names, edible items).
 const std::set<std::string> kSharedCore = {
-    "game/core/GameEvents.h", "game/core/PlayerHand.h", "game/core/PackageTypes.h",
+    "game/core/GameEvents.h", "game/core/PlayerHand.h", "game/core/GameActions.h", "game/core/PackageTypes.h",
     "game/core/SceneNames.h", "game/core/EatItem.h",    "game/core/UI_Manager.h",
 };
 

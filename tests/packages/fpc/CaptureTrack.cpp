@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   config.firstScene = "FpcTestTrack";
   wr::Application app(config, [](wr::Application& a) {
     wr::RegisterFpcPackage();
+    wr::InstallFpcBindings(a.GetInput());
     a.GetEngine().Scenes().RegisterScene("FpcTestTrack", wr::BuildFpcTestTrack);
   });
   if (!app.Start()) return 1;

@@ -31,6 +31,7 @@ class FpcScene : public ::testing::Test {
     InstallPhysics(engine);
     RegisterFpcPackage();
     input = engine.SetService(std::make_shared<Input>());
+    InstallFpcBindings(*input);
     ui = engine.AddSystem(std::make_unique<UiSystem>(SharedFonts()));
     ui->SetScreenSize(1920, 1080);
   }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     wr::RegisterUiLibrary();
     if (!wr::UiSystem::Find()) e.AddSystem(std::make_unique<wr::UiSystem>());
     wr::RegisterVehiclePackage();
+    wr::InstallDrivingBindings(a.GetInput());
     e.Scenes().RegisterScene("VehicleTestTrack", wr::BuildVehicleTestTrack);
   });
   if (!app.Start()) return 1;

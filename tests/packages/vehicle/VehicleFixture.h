@@ -26,6 +26,7 @@ class VehicleScene : public ::testing::Test {
     InstallPhysics(engine);
     RegisterVehiclePackage();
     input = engine.SetService(std::make_shared<Input>());
+    InstallDrivingBindings(*input);
     source = input->AllocateSourceId();
   }
 
