@@ -13,7 +13,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/gl/EglOffscreenContext.h"
+#include "engine/platform/EglPbufferContext.h"
 
 namespace {
 
@@ -66,15 +66,16 @@ struct Scene {
 
 void RenderFrame(benchmark::State& state, bool gl) {
   Log::SetConsoleEnabled(false);
-  EglOffscreenContext context;
+  std::unique_ptr<EglPbufferContext> context;
   std::unique_ptr<Renderer> renderer;
   if (gl) {
     if (!std::getenv("MESA_SHADER_CACHE_DIR")) {
       auto dir = std::filesystem::temp_directory_path() / "wr_mesa_cache";
       setenv("MESA_SHADER_CACHE_DIR", dir.string().c_str(), 0);
     }
-    if (!context.Create(kWidth, kHeight)) {
-      state.SkipWithError(("no offscreen EGL context: " + context.Error()).c_str());
+    std::string why;
+    if (!(context = EglPbufferContext::Create(kWidth, kHeight, &why))) {
+      state.SkipWithError(("no offscreen EGL context: " + why).c_str());
       return;
     }
     renderer = CreateGlRenderer();

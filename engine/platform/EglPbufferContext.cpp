@@ -44,11 +44,15 @@ std::string EglError(const char* what) {
 
 }  // namespace
 
-std::unique_ptr<EglPbufferContext> EglPbufferContext::Create(int width, int height) {
+std::unique_ptr<EglPbufferContext> EglPbufferContext::Create(int width, int height, std::string* why) {
+  auto fail = [why](const std::string& line) {
+    Log::Error(line);
+    if (why) *why = line;
+  };
   EGLDisplay display = OpenDisplay();
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-    Log::Error(EglError("display initialisation"));
+    fail(EglError("display initialisation"));
     return nullptr;
   }
   std::unique_ptr<EglPbufferContext> self(new EglPbufferContext());
@@ -57,7 +61,7 @@ std::unique_ptr<EglPbufferContext> EglPbufferContext::Create(int width, int heig
   self->height_ = height;
 
   if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-    Log::Error(EglError("bind GLES API"));
+    fail(EglError("bind GLES API"));
     return nullptr;
   }
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
@@ -66,24 +70,27 @@ std::unique_ptr<EglPbufferContext> EglPbufferContext::Create(int width, int heig
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count == 0) {
-    Log::Error(EglError("choose a GLES 3 pbuffer config"));
+    fail(EglError("choose a GLES 3 pbuffer config"));
     return nullptr;
   }
   const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
   EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
   if (surface == EGL_NO_SURFACE) {
-    Log::Error(EglError("create pbuffer"));
+    fail(EglError("create pbuffer"));
     return nullptr;
   }
   self->surface_ = surface;
   const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
   if (context == EGL_NO_CONTEXT) {
-    Log::Error(EglError("create GLES 3 context"));
+    fail(EglError("create GLES 3 context"));
     return nullptr;
   }
   self->context_ = context;
-  if (!self->MakeCurrent()) return nullptr;
+  if (!self->MakeCurrent()) {
+    if (why) *why = "Platform: EGL make current failed";
+    return nullptr;
+  }
   Log::Info("Platform: EGL " + std::to_string(major) + "." + std::to_string(minor) +
             " pbuffer context " + std::to_string(width) + "x" + std::to_string(height));
   return self;

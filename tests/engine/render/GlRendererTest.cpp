@@ -8,7 +8,7 @@
 #include "engine/render/CameraMath.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/gl/EglOffscreenContext.h"
+#include "engine/platform/EglPbufferContext.h"
 
 namespace wr {
 namespace {
@@ -23,8 +23,9 @@ class GlRendererTest : public ::testing::Test {
       auto dir = std::filesystem::temp_directory_path() / "wr_mesa_cache";
       setenv("MESA_SHADER_CACHE_DIR", dir.string().c_str(), 0);
     }
-    context_ = new EglOffscreenContext();
-    if (!context_->Create(kSize, kSize)) skipReason_ = "no offscreen EGL context: " + context_->Error();
+    std::string why;
+    context_ = EglPbufferContext::Create(kSize, kSize, &why).release();
+    if (!context_) skipReason_ = "no offscreen EGL context: " + why;
   }
   static void TearDownTestSuite() {
     delete context_;
@@ -75,12 +76,12 @@ class GlRendererTest : public ::testing::Test {
           << what << " channel " << c << ": got (" << got[0] << "," << got[1] << "," << got[2] << ")";
   }
 
-  static EglOffscreenContext* context_;
+  static EglPbufferContext* context_;
   static std::string skipReason_;
   std::unique_ptr<Renderer> renderer_;
 };
 
-EglOffscreenContext* GlRendererTest::context_ = nullptr;
+EglPbufferContext* GlRendererTest::context_ = nullptr;
 std::string GlRendererTest::skipReason_;
 
 TEST_F(GlRendererTest, LitBoxFollowsTheLightOverTheClearColour) {
