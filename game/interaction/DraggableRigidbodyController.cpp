@@ -31,6 +31,10 @@ constexpr float kCarryFraction = 0.66f;   // of m_range: how far ahead a loose o
 constexpr float kThrowLag = 0.2f;         // metres of hand lag above which a release throws
 constexpr float kFixedMaxLag = 0.5f;      // metres: lag cap for a body held by the world
 constexpr float kDevFetchDistance = 1.5f; // metres ahead of the camera
+// A throw stays one a person could make and aim: the hand's spring can whip a
+// held part far faster on a flick of the view, which would send it through
+// the garage walls.
+constexpr float kMaxReleaseSpeed = 15.0f;  // m/s
 
 DraggableRigidbody* DragObjOf(const InterectableObjects* io) {
   return io ? dynamic_cast<DraggableRigidbody*>(io->dragObj.Get()) : nullptr;
@@ -169,6 +173,11 @@ void DraggableRigidbodyController::DestroyJoint(bool throwed, bool releaseGrab) 
     wr::Vec3 at = handle ? handle->Position() : body->transform().Position();
     PlayAt(thrown ? m_onThrowClip : m_onReleaseClip, at);
     body->OnGrabEnd(handle, thrown, lag);
+    if (wr::Rigidbody* rb = body->Body(); rb && !rb->IsKinematic()) {
+      wr::Vec3 v = rb->Velocity();
+      float speed = glm::length(v);
+      if (speed > kMaxReleaseSpeed) rb->SetVelocity(v * (kMaxReleaseSpeed / speed));
+    }
     body->SetCollidersTrigger(false);
     body->SetConnectionJoint(nullptr);
   }
