@@ -17,7 +17,10 @@ struct Placement {
 };
 
 // Floor top kGarageFloor = 4.42; the low bench's top is at 4.86, the shelf's
-// at 5.50, the long workbench's at 5.32. Wheels lie flat (axle upright) so
+// at 5.50, the long workbench's at 5.32. Every walkway between the car and
+// the furniture or the laid-out parts is at least 1 m wide for the 0.7 m
+// player: the bench ends at x 13.0, the car's left doors at 14.15, its
+// right doors at 15.85 and the wheels start at 17.05. Wheels lie flat (axle upright) so
 // they stay where they are put.
 const Placement kPlacements[] = {
     {"engine_1", "engine_1", {17.5f, kGarageFloor + 0.23f, 637.2f}, {0, 90, 0}},
@@ -26,7 +29,7 @@ const Placement kPlacements[] = {
     {"0_disk", "0_disk (2)", {17.4f, kGarageFloor + 0.11f, 633.4f}, {0, 0, 90}},
     {"0_disk", "0_disk (3)", {17.4f, kGarageFloor + 0.11f, 634.3f}, {0, 0, 90}},
     {"fuel10", "fuel10", {16.6f, 5.50f + 0.21f, 639.5f}, {0, 0, 0}},
-    {"EatWater", "EatWater", {12.6f, 4.86f + 0.12f, 632.4f}, {0, 0, 0}},
+    {"EatWater", "EatWater", {12.2f, 4.86f + 0.12f, 632.4f}, {0, 0, 0}},
     {"cookie", "cookie", {9.1f, 5.32f + 0.03f, 638.6f}, {0, 20, 0}},
     {"tomato", "tomato", {9.0f, 5.32f + 0.05f, 637.6f}, {0, 0, 0}},
 };

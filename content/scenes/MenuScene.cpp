@@ -3,6 +3,8 @@
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
 #include "content/scenes/World.h"
+#include "content/templates/Items.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
@@ -13,10 +15,28 @@
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/GameSettings.h"
+#include "game/interaction/CarDetail.h"
+#include "game/interaction/InterectableObjects.h"
 #include "packages/gauges/RollingCounter.h"
 
 namespace content {
 namespace {
+
+// The parked car is shown ready for the road: the starter engine and wheels
+// go onto its mounting points the same way a player's parts would.
+void AssembleShownCar(wr::GameObject& car) {
+  for (game::InterectableObjects* point : car.GetComponentsInChildren<game::InterectableObjects>(true)) {
+    if (!point->modifacation || point->nowDetail) continue;
+    const char* item = point->typeDetailMontage == static_cast<int32_t>(game::DetailType::Engine) ? "engine_1"
+                       : point->typeDetailMontage == static_cast<int32_t>(game::DetailType::Wheel) ? "0_disk"
+                                                                                                  : nullptr;
+    if (!item) continue;
+    wr::GameObject* part = SpawnItem(item, point->transform().Position());
+    game::CarDetail* detail = part ? part->GetComponent<game::CarDetail>() : nullptr;
+    if (detail) point->MontageModification(detail);
+    else wr::Log::Warning(std::string("Menu: backdrop part missing: ") + item);
+  }
+}
 
 // A dusk view down an empty road with the starter car parked on it.
 void BuildBackdrop(wr::Scene& scene) {
@@ -50,6 +70,7 @@ void BuildBackdrop(wr::Scene& scene) {
     shown->SetName("MenuCar");
     // A parked prop: the backdrop has no ground to rest on.
     if (auto* body = shown->GetComponent<wr::Rigidbody>()) body->SetKinematic(true);
+    AssembleShownCar(*shown);
   }
 }
 

@@ -238,9 +238,10 @@ wr::GameObject* BuildGarage(wr::Scene& scene, const art::Palette& palette) {
   for (float z : {628.0f, 635.0f, 642.0f})
     shell.Add(m::Box({1.6f, 0.08f, 0.3f}, Color(1, 0.97f, 0.85f, 1)), Vec3(cx, kGarageFloor + kHeight - 0.06f, z));
 
-  // Furniture. The low bench under (12.8, 4.9, 632.5) holds the water, the
+  // Furniture. The low bench under (12.4, 4.9, 632.5) holds the water, the
   // shelf under (16.8, 5.55, 639.5) the fuel can; both are on the garage floor.
-  art::props::Workbench(shell, Vec3(12.8f, kGarageFloor, 632.5f), Vec3(1.2f, 0.44f, 0.8f), 0);
+  // The bench leaves a 1.1 m walkway beside the parked car's left doors.
+  art::props::Workbench(shell, Vec3(12.4f, kGarageFloor, 632.5f), Vec3(1.2f, 0.44f, 0.8f), 0);
   art::props::Shelf(shell, Vec3(16.8f, kGarageFloor, 639.5f), Vec3(1.6f, 1.08f, 0.6f), 3, 0);
   art::props::Workbench(shell, Vec3(9.0f, kGarageFloor, 638.0f), Vec3(1.0f, 0.9f, 3.0f), 0);
   art::props::Shelf(shell, Vec3(20.9f, kGarageFloor, 641.0f), Vec3(1.6f, 2.0f, 0.7f), 4, 90);
@@ -256,7 +257,7 @@ wr::GameObject* BuildGarage(wr::Scene& scene, const art::Palette& palette) {
     box->SetSize(s);
     box->SetCenter(c);
   };
-  solidVolume({12.8f, kGarageFloor + 0.22f, 632.5f}, {1.2f, 0.44f, 0.8f});
+  solidVolume({12.4f, kGarageFloor + 0.22f, 632.5f}, {1.2f, 0.44f, 0.8f});
   solidVolume({16.8f, kGarageFloor + 0.54f, 639.5f}, {1.6f, 1.08f, 0.6f});
   solidVolume({9.0f, kGarageFloor + 0.45f, 638.0f}, {1.0f, 0.9f, 3.0f});
   solidVolume({20.9f, kGarageFloor + 1.0f, 641.0f}, {0.7f, 2.0f, 1.6f});

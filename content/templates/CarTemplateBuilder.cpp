@@ -90,10 +90,16 @@ wr::BoxCollider* AddBox(wr::GameObject& o, const Vec3& size, const Vec3& centre,
   return box;
 }
 
+// Panels are sheet metal a few centimetres thick; as loose bodies they
+// collide as slabs at least this thick, so a dropped hood lands on the
+// ground instead of slipping into it edge first.
+constexpr float kMinPanelThickness = 0.1f;  // metres
+
 // A convex hull of a box: the panel's own collider once it is off the car.
+// No side thinner than kMinPanelThickness; the extra is added evenly on both faces.
 std::shared_ptr<wr::CollisionMesh> BoxHull(const Vec3& size, const Vec3& centre) {
   auto hull = std::make_shared<wr::CollisionMesh>();
-  Vec3 h = size * 0.5f;
+  Vec3 h = glm::max(glm::abs(size), Vec3(kMinPanelThickness)) * 0.5f;
   for (int i = 0; i < 8; ++i)
     hull->vertices.push_back(centre + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
   // Twelve triangles, outward winding irrelevant for a convex hull.

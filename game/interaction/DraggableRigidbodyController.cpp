@@ -30,6 +30,14 @@ constexpr float kCarryFraction = 0.66f;   // of m_range: how far ahead a loose o
 constexpr float kThrowLag = 0.2f;         // metres of hand lag above which a release throws
 constexpr float kFixedMaxLag = 0.5f;      // metres: lag cap for a body held by the world
 constexpr float kDevFetchDistance = 1.5f; // metres ahead of the camera
+// A throw stays one a person could make and aim: the hand's spring can whip a
+// held part far faster on a flick of the view, which would send it through
+// the garage walls.
+constexpr float kMaxReleaseSpeed = 15.0f;  // m/s
+// The spring also sets a whipped part spinning; spun much faster than this a
+// wheel's rim turns through the floor between two steps.
+constexpr float kMaxReleaseSpin = 15.0f;   // rad/s
+constexpr float kReleaseClearance = 0.02f; // metres kept between a pulled-back part and the wall
 
 DraggableRigidbody* DragObjOf(const InterectableObjects* io) {
   return io ? dynamic_cast<DraggableRigidbody*>(io->dragObj.Get()) : nullptr;
@@ -202,6 +210,15 @@ void DraggableRigidbodyController::DestroyJoint(bool throwed, bool releaseGrab) 
     wr::Vec3 at = handle ? handle->Position() : body->transform().Position();
     PlayAt(thrown ? m_onThrowClip : m_onReleaseClip, at);
     body->OnGrabEnd(handle, thrown, lag);
+    if (wr::Rigidbody* rb = body->Body(); rb && !rb->IsKinematic()) {
+      wr::Vec3 v = rb->Velocity();
+      float speed = glm::length(v);
+      if (speed > kMaxReleaseSpeed) rb->SetVelocity(v * (kMaxReleaseSpeed / speed));
+      wr::Vec3 w = rb->AngularVelocity();
+      float spin = glm::length(w);
+      if (spin > kMaxReleaseSpin) rb->SetAngularVelocity(w * (kMaxReleaseSpin / spin));
+    }
+    KeepOnViewersSide(*body);
     body->SetCollidersTrigger(false);
     body->SetConnectionJoint(nullptr);
   }
@@ -209,6 +226,41 @@ void DraggableRigidbodyController::DestroyJoint(bool throwed, bool releaseGrab) 
   _handle.Reset();
   if (releaseGrab) _grabPressed = false;
   OnHold.Invoke(false);
+}
+
+// A held part is a trigger and passes through walls and floors; the hand's
+// spring can swing it through one on a quick turn of the view. Let go there,
+// it would start its fall inside the world or behind the wall, out of reach.
+// So it is let go on the player's side: pulled back along the line from the
+// eyes to it until it clears whatever solid thing that line meets first.
+void DraggableRigidbodyController::KeepOnViewersSide(DraggableRigidbody& body) const {
+  wr::Rigidbody* rb = body.Body();
+  wr::GameObject* cam = _cameraTransform.Get();
+  if (!cam && m_camera) cam = m_camera->Owner();
+  if (!rb || rb->IsKinematic() || !cam) return;
+  wr::GameObject* viewer = cam->Root();
+  wr::Vec3 eye = cam->transform().Position();
+  wr::Vec3 at = rb->Position();
+  float radius = 0.0f;
+  for (wr::Collider* c : body.gameObject().GetComponentsInChildren<wr::Collider>()) {
+    wr::Bounds b = c->WorldBounds();
+    if (!b.valid) continue;
+    wr::Vec3 far = glm::max(glm::abs(b.max - at), glm::abs(b.min - at));
+    radius = std::max(radius, std::min({far.x, far.y, far.z}));
+  }
+  wr::Vec3 to = at - eye;
+  float distance = glm::length(to);
+  if (distance < 1e-3f) return;
+  wr::Vec3 dir = to / distance;
+  for (const wr::RaycastHit& hit : wr::Physics::RaycastAll(wr::Ray{eye, dir}, distance + radius,
+                                                          wr::Layers::kDefaultRaycastMask, wr::QueryTriggers::Ignore)) {
+    wr::GameObject* o = hit.collider ? hit.collider->Owner() : nullptr;
+    if (!o || o->IsChildOf(&body.gameObject()) || o->IsChildOf(viewer) || hit.rigidbody == rb) continue;
+    float keep = std::max(0.0f, hit.distance - radius - kReleaseClearance);
+    if (keep >= distance) return;
+    rb->SetPose(eye + dir * keep, rb->Rotation());
+    return;
+  }
 }
 
 void DraggableRigidbodyController::SetTargetHandle(IDraggableRigidbodyHandle* handle) {

@@ -88,6 +88,7 @@ class DraggableRigidbodyController : public PlayerHand {
   void ShowItem(wr::GameObject* obj);
   bool PlayerSeated() const;
   wr::Ray ViewRay() const;
+  void KeepOnViewersSide(DraggableRigidbody& body) const;
   void PlayAt(const wr::AudioClip& clip, const wr::Vec3& at) const;
 
   wr::Handle<wr::GameObject> _cameraTransform;      // the camera's object (its transform is the view)

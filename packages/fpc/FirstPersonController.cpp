@@ -30,6 +30,13 @@ constexpr float kGroundAccel = 30.0f;   // 1/s on the ground
 
 Vec3 Horizontal(const Vec3& v) { return Vec3(v.x, 0, v.z); }
 
+// The capsule is moved kinematically, so Bullet gives whatever it touches an
+// unbounded push; when it steps onto or into a loose wheel that is a kick.
+// A walking player shoves things along, no faster than this.
+constexpr float kMaxPushSpeed = 1.5f;  // m/s
+constexpr float kMaxPushSpin = 5.0f;   // rad/s
+constexpr float kPushReach = 0.15f;    // metres around the capsule that count as touching
+
 // Feet further than this from where the last fixed step left them were moved
 // by game code; metres.
 constexpr float kTeleportTolerance = 1e-4f;
@@ -287,9 +294,42 @@ bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
   return false;
 }
 
+// What the last physics step added to a loose body beside the capsule beyond
+// a walking push is taken back; speed it had of its own (falling, thrown) stays.
+void FirstPersonController::LimitPushes() {
+  for (const NearBody& n : nearBodies_) {
+    Rigidbody* rb = n.body.Get();
+    if (!rb || rb->IsKinematic() || !rb->World()) continue;
+    Vec3 v = rb->Velocity();
+    float speed = glm::length(v);
+    float allowed = std::max(n.speed, kMaxPushSpeed);
+    if (speed > allowed) rb->SetVelocity(v * (allowed / speed));
+    Vec3 w = rb->AngularVelocity();
+    float spin = glm::length(w);
+    float allowedSpin = std::max(n.spin, kMaxPushSpin);
+    if (spin > allowedSpin) rb->SetAngularVelocity(w * (allowedSpin / spin));
+  }
+  nearBodies_.clear();
+}
+
+void FirstPersonController::RecordNearbyBodies(const Vec3& feet) {
+  const float r = Radius();
+  const float h = Height();
+  for (float y : {r, h * 0.5f, std::max(r, h - r)}) {
+    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), r + kPushReach)) {
+      if (c->IsTrigger() || IsOwnCollider(c)) continue;
+      Rigidbody* rb = c->AttachedRigidbody();
+      if (!rb || rb->IsKinematic()) continue;
+      bool listed = std::any_of(nearBodies_.begin(), nearBodies_.end(), [&](const NearBody& n) { return n.body.Get() == rb; });
+      if (!listed) nearBodies_.push_back({Handle<Rigidbody>(rb), glm::length(rb->Velocity()), glm::length(rb->AngularVelocity())});
+    }
+  }
+}
+
 void FirstPersonController::FixedUpdate() {
   const float dt = Time::FixedDeltaTime();
   if (dt <= 0) return;
+  LimitPushes();
   Input* input = GetInput();
   Vec3 feet = transform().Position();
   const Vec3 start = feet;
@@ -385,6 +425,7 @@ void FirstPersonController::FixedUpdate() {
   transform().SetPosition(feet);
   stepFrom_ = start;
   stepTo_ = feet;
+  RecordNearbyBodies(feet);
 }
 
 // On the desktop the mouse looks around while the player walks: the cursor

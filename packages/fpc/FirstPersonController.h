@@ -107,6 +107,17 @@ class FirstPersonController : public Component {
   void Depenetrate(Vec3& feet) const;
   bool TouchingLadder(const Vec3& feet) const;
   bool IsOwnCollider(const class Collider* c) const;
+  void LimitPushes();
+  void RecordNearbyBodies(const Vec3& feet);
+
+  // Loose bodies next to the capsule before the last physics step, with
+  // their speeds then; the step may push them no faster than a walk.
+  struct NearBody {
+    Handle<Rigidbody> body;
+    float speed = 0;
+    float spin = 0;
+  };
+  std::vector<NearBody> nearBodies_;
 
   std::vector<Handle<MovementJoystick>> joysticks_;
   float joystickRefreshIn_ = 0;

@@ -14,6 +14,11 @@ namespace wr::physics_detail {
 
 namespace {
 constexpr float kTouchDistance = 0.001f;  // contact distance (m) that still counts as overlapping
+// A kinematic body that moves further than this in one step (a teleported car,
+// a world wrap) jumps there instead of sweeping everything on its way aside.
+constexpr float kKinematicJump = 10.0f;  // metres
+
+btTransform ScenePose(const Transform& t) { return MakeTransform(t.Position(), t.Rotation()); }
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
@@ -155,6 +160,7 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   rb.setCollisionShape(shape);
   rec.shapeDirty = false;
   rec.appliedMass = -1;  // force mass properties
+  rec.appliedCcd = -1;   // and the sweep, sized to the new shape
   ApplyBodyConfig(w, rec);
   m.world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   if (!body.useGravity_ || body.isKinematic_) rb.setGravity(btVector3(0, 0, 0));
@@ -209,15 +215,22 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
     rec.appliedDrag = body.drag_;
     rec.appliedAngularDrag = body.angularDrag_;
   }
-  int ccd = body.collisionDetection_ == CollisionDetectionMode::ContinuousDynamic ? 1 : 0;
+  // Every loose dynamic body sweeps when it moves more than half its thinnest
+  // extent in one step, so a thrown wheel or a falling hood cannot tunnel
+  // through a wall or the ground, whatever mode game code chose (grabbing
+  // and letting go switch it). Cars on wheels stay discrete unless asked:
+  // their speed is along the road, which a sweep would only slow down.
+  bool loose = !body.isKinematic_ && rec.wheels.empty();
+  int ccd = !body.isKinematic_ && !rec.children.empty() &&
+            (loose || body.collisionDetection_ == CollisionDetectionMode::ContinuousDynamic);
   if (rec.appliedCcd != ccd) {
-    if (ccd && !rec.children.empty()) {
+    if (ccd) {
       btVector3 lo, hi;
       rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
       btVector3 ext = hi - lo;
-      float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
-      rb.setCcdMotionThreshold(smallest * 0.5f);
-      rb.setCcdSweptSphereRadius(smallest * 0.4f);
+      float thinnest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+      rb.setCcdMotionThreshold(thinnest * 0.5f);
+      rb.setCcdSweptSphereRadius(thinnest * 0.4f);
     } else {
       rb.setCcdMotionThreshold(0);
       rb.setCcdSweptSphereRadius(0);
@@ -291,32 +304,82 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
     ApplyBodyConfig(w, *b);
     btRigidBody& rb = *b->rb;
     Transform& t = body.transform();
+    if (body.isKinematic_) {
+      // A kinematic move is a move of its transform; FollowTransforms hands it to Bullet.
+      if (b->movePending) {
+        t.SetPositionAndRotation(b->hasMovePosition ? b->movePosition : t.Position(),
+                                 b->hasMoveRotation ? b->moveRotation : t.Rotation());
+        b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
+      }
+      continue;
+    }
     if (b->movePending) {
       btTransform target = rb.getWorldTransform();
       if (b->hasMovePosition) target.setOrigin(ToBt(b->movePosition));
       if (b->hasMoveRotation) target.setRotation(ToBt(b->moveRotation));
       rb.setWorldTransform(target);
-      if (!body.isKinematic_) rb.setInterpolationWorldTransform(target);
+      rb.setInterpolationWorldTransform(target);
       rb.activate();
       b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
     } else if (t.Version() != b->writtenVersion) {
-      btTransform pose = MakeTransform(t.Position(), t.Rotation());
+      // Game code placed a dynamic body: a teleport.
+      btTransform pose = ScenePose(t);
       rb.setWorldTransform(pose);
-      if (!body.isKinematic_) {
-        // Game code placed a dynamic body: a teleport.
-        rb.setInterpolationWorldTransform(pose);
-        b->prevPose = b->currPose = pose;
-        rb.activate();
-      }
+      rb.setInterpolationWorldTransform(pose);
+      b->prevPose = b->currPose = pose;
+      rb.activate();
       b->writtenVersion = t.Version();
       if (b->inWorld) m.world.updateSingleAabb(&rb);
     }
+  }
+  FollowTransforms(w);
+}
+
+// Where a scene pose is in physics. Below a simulated dynamic body the pose
+// rides on that body's physics pose rather than on its transform, which may
+// be drawn between two steps (interpolation): contacts and triggers then
+// meet the body where Bullet has it.
+btTransform WorldParts::PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose) {
+  for (GameObject* o = object; o; o = o->Parent()) {
+    Rigidbody* rb = o->GetComponent<Rigidbody>();
+    if (!rb || !rb->rec_ || rb->world_ != &w || rb->isKinematic_ || !rb->rec_->inWorld) continue;
+    return rb->rec_->rb->getWorldTransform() * ScenePose(o->transform()).inverse() * scenePose;
+  }
+  return scenePose;
+}
+
+// Kinematic bodies and the solo collision objects of colliders on a body go
+// where their transforms are, whoever moved them (game code, a parent, any
+// ancestor). Bullet takes a kinematic pose as the target of the next step and
+// derives the body's velocity from it, so contacts push the right way.
+void WorldParts::FollowTransforms(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (BodyRecord* b : m.bodies) {
+    Rigidbody& body = *b->owner;
+    if (!body.isKinematic_) continue;
+    btRigidBody& rb = *b->rb;
+    Transform& t = body.transform();
+    btTransform target = PhysicsPose(w, body.Owner(), ScenePose(t));
+    b->writtenVersion = t.Version();
+    if (SameTransform(target, rb.getWorldTransform())) continue;
+    rb.setWorldTransform(target);
+    if ((target.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()).length() > kKinematicJump)
+      rb.setInterpolationWorldTransform(target);
+    b->prevPose = b->currPose = target;
+    if (b->inWorld) m.world.updateSingleAabb(&rb);
+  }
+  for (ColliderRecord* rec : m.colliders) {
+    if (!rec->object || !rec->body) continue;
+    btTransform pose = PhysicsPose(w, rec->owner->Owner(), ColliderPose(*rec->owner));
+    if (SameTransform(pose, rec->object->getWorldTransform())) continue;
+    rec->object->setWorldTransform(pose);
+    m.world.updateSingleAabb(rec->object.get());
   }
 }
 
 void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
   for (ColliderRecord* rec : w.GetImpl().colliders) {
-    if (!rec->object) continue;
+    if (!rec->object || rec->body) continue;  // colliders on a body follow in FollowTransforms
     uint64_t v = rec->owner->Owner()->transform().Version();
     if (v == rec->poseVersion) continue;
     rec->object->setWorldTransform(ColliderPose(*rec->owner));
@@ -324,22 +387,26 @@ void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
   }
 }
 
+// Dynamic bodies move their transforms. Kinematic ones never: their
+// transforms are the truth, and a write-back would pin a mounted part to
+// where its car was a step ago. After the dynamic bodies moved, everything
+// riding on them follows at once, so queries between steps find it there.
 void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
   PhysicsWorld::Impl& m = w.GetImpl();
   for (BodyRecord* b : m.bodies) {
     if (!b->inWorld) continue;
     Rigidbody& body = *b->owner;
+    if (body.isKinematic_) continue;
     btRigidBody& rb = *b->rb;
     const btTransform& pose = rb.getWorldTransform();
     b->prevPose = b->currPose;
     b->currPose = pose;
+    if (!rb.isActive()) continue;
     Transform& t = body.transform();
-    bool moved = body.isKinematic_ ? t.Version() != b->writtenVersion || !SameTransform(pose, MakeTransform(t.Position(), t.Rotation()))
-                                   : rb.isActive();
-    if (!moved) continue;
     t.SetPositionAndRotation(ToWr(pose.getOrigin()), ToWr(pose.getRotation()));
     b->writtenVersion = t.Version();
   }
+  FollowTransforms(w);
   ReadWheels(w, dt);
 }
 

@@ -23,6 +23,8 @@ struct WorldParts {
   static bool CheckColliderChanges(PhysicsWorld& w);
   static void SyncBodiesFromScene(PhysicsWorld& w);
   static void SyncOwnObjects(PhysicsWorld& w);
+  static btTransform PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose);
+  static void FollowTransforms(PhysicsWorld& w);
   static void WriteBack(PhysicsWorld& w, float dt);
   static void CollectTriggerPairs(PhysicsWorld& w);
   static void ForgetPairs(PhysicsWorld& w, uint64_t colliderId);

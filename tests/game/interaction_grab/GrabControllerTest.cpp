@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.h"
@@ -113,8 +114,9 @@ TEST_P(ThrowFixture, FastTurnThrowsSlowReleaseDrops) {
   w.Frame();
   wr::Vec3 v = body->Velocity();
   if (c.thrown) {
-    // Impulse 20 x lag on a 1 kg body.
-    EXPECT_NEAR(glm::length(v), 20.0f * glm::length(lag), 0.15f * 20.0f * glm::length(lag)) << c.label;
+    // Impulse 20 x lag on a 1 kg body, but never faster than a person throws (15 m/s).
+    float expected = std::min(20.0f * glm::length(lag), 15.0f);
+    EXPECT_NEAR(glm::length(v), expected, 0.15f * expected) << c.label;
     EXPECT_GT(glm::dot(glm::normalize(v), glm::normalize(lag)), 0.9f) << c.label;
   } else {
     EXPECT_LT(glm::length(v), 1.0f) << c.label;
@@ -122,7 +124,8 @@ TEST_P(ThrowFixture, FastTurnThrowsSlowReleaseDrops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThrowFixture,
-                         ::testing::Values(ThrowCase{"no turn", 0, false}, ThrowCase{"quarter turn", 90, true},
+                         ::testing::Values(ThrowCase{"no turn", 0, false}, ThrowCase{"quarter turn, capped", 90, true},
+                                           ThrowCase{"flick under the cap", 20, true},
                                            ThrowCase{"tiny turn under 0.2 m of lag", 4, false}));
 
 TEST_F(GrabFixture, SnaggedObjectIsDroppedOnlyAfterTheGraceTime) {

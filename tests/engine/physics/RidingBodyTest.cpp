@@ -1,0 +1,181 @@
+#include <cmath>
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace wr::test {
+namespace {
+
+// Remembers where the rider was each time its trigger entered something.
+class EntryRecorder : public Component {
+ public:
+  GameObject* rider = nullptr;
+  std::vector<std::pair<std::string, Vec3>> entries;
+  void OnTriggerEnter(Collider& other) override {
+    entries.emplace_back(other.Owner()->Name(), rider->transform().Position());
+  }
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (auto& e : entries) n += e.first == name;
+    return n;
+  }
+};
+
+// A car-like dynamic body with a mounting point under it and a kinematic part
+// on that point, the way a mounted engine rides on a car: the part's motion
+// comes only from its ancestors.
+class RidingBodyTest : public PhysicsScene {
+ protected:
+  const Vec3 kMountLocal{0.5f, 0.6f, 1.0f};
+  const Quat kMountRot = AngleAxis(30, {0, 1, 0});
+  const Vec3 kPartLocal{0.0f, 0.1f, 0.2f};
+  const Vec3 kTeleportTo{100, 3, -40};
+
+  void Build() {
+    Load([&](Scene& s) {
+      car = Box(s, "Car", {0, 2, 0}, {2, 0.5f, 4}, 800);
+      carBody = car->GetComponent<Rigidbody>();
+      carBody->SetUseGravity(false);
+      carBody->SetInterpolation(RigidbodyInterpolation::Interpolate);
+      GameObject* mount = car->CreateChild("Mount");
+      mount->transform().SetLocalPositionAndRotation(kMountLocal, kMountRot);
+      part = mount->CreateChild("Part");
+      part->transform().SetLocalPosition(kPartLocal);
+      partBody = part->AddComponent<Rigidbody>();
+      partBody->SetKinematic(true);
+      auto* sensor = part->AddComponent<SphereCollider>();
+      sensor->SetRadius(0.2f);
+      sensor->SetTrigger(true);
+      // A gate across the road ahead and a zone where the car is teleported to.
+      Box(s, "Gate", {0, 2, 6}, {3, 3, 0.2f}, 0)->GetComponent<Collider>()->SetTrigger(true);
+      Box(s, "Arrival", kTeleportTo + kMountRot * kPartLocal + kMountLocal, {1, 1, 1}, 0)
+          ->GetComponent<Collider>()
+          ->SetTrigger(true);
+      recorder = part->AddComponent<EntryRecorder>();
+      recorder->rider = part;
+    });
+  }
+
+  // The part in physics must be where the car in physics carries it, and its
+  // transform must still sit at its local pose.
+  void ExpectRiding(const char* phase, int step) {
+    SCOPED_TRACE(std::string(phase) + " step " + std::to_string(step));
+    EXPECT_LT(glm::distance(part->transform().LocalPosition(), kPartLocal), 1e-3f);
+    EXPECT_LT(AngleBetween(part->transform().LocalRotation(), Quat(1, 0, 0, 0)), 0.06f);  // degrees, ~1 mm at 1 m
+    Vec3 carPos = carBody->Position();
+    Quat carRot = carBody->Rotation();
+    Vec3 expected = carPos + carRot * (kMountLocal + kMountRot * kPartLocal);
+    EXPECT_LT(glm::distance(partBody->Position(), expected), 1e-3f) << "physics pose lags or drifts";
+    EXPECT_LT(AngleBetween(partBody->Rotation(), carRot * kMountRot), 0.06f);
+  }
+
+  GameObject* car = nullptr;
+  GameObject* part = nullptr;
+  Rigidbody* carBody = nullptr;
+  Rigidbody* partBody = nullptr;
+  EntryRecorder* recorder = nullptr;
+};
+
+TEST_F(RidingBodyTest, KinematicChildStaysAtItsLocalPoseThroughDrivingTurningTiltingAndTeleport) {
+  Build();
+  Steps(2);
+  struct Phase {
+    const char* name;
+    Vec3 velocity;
+    Vec3 angular;
+    int steps;
+  };
+  const Phase phases[] = {
+      {"drive", {0, 0, 12}, {0, 0, 0}, 40},
+      {"turn", {0, 0, 8}, {0, 1.5f, 0}, 40},
+      {"tilt", {2, 1, 0}, {1.2f, 0, 0.7f}, 30},
+  };
+  for (const Phase& p : phases) {
+    carBody->SetVelocity(p.velocity);
+    carBody->SetAngularVelocity(p.angular);
+    for (int i = 0; i < p.steps; ++i) {
+      Steps(1);
+      ExpectRiding(p.name, i);
+    }
+  }
+  EXPECT_GT(glm::distance(carBody->Position(), Vec3(0, 2, 0)), 8.0f) << "the car did not go anywhere";
+  ASSERT_EQ(recorder->Count("Gate"), 1) << "the part drove through the gate";
+  EXPECT_LT(std::fabs(recorder->entries[0].second.z - 6.0f), 0.5f) << "entry reported away from the gate";
+  EXPECT_EQ(recorder->Count("Arrival"), 0);
+
+  // Teleported by game code, like a world wrap: the part arrives with the car
+  // and its trigger meets what is there, not what it passed.
+  car->transform().SetPositionAndRotation(kTeleportTo, Quat(1, 0, 0, 0));
+  carBody->SetVelocity(Vec3(0));
+  carBody->SetAngularVelocity(Vec3(0));
+  for (int i = 0; i < 3; ++i) {
+    Steps(1);
+    ExpectRiding("teleport", i);
+    if (i == 0) EXPECT_LT(glm::length(partBody->Velocity()), 50.0f) << "a jump is not a sweep at thousands of m/s";
+  }
+  EXPECT_EQ(recorder->Count("Arrival"), 1);
+  EXPECT_EQ(recorder->Count("Gate"), 1) << "no entry on the way from the old place";
+}
+
+TEST_F(RidingBodyTest, MovedMountCarriesThePartAndTheCarIsNotDisturbed) {
+  Build();
+  Steps(2);
+  GameObject* mount = part->Parent();
+  // A wheel visual moves the mounting point every frame; the part rides along.
+  for (int i = 0; i < 20; ++i) {
+    mount->transform().SetLocalPosition(kMountLocal + Vec3(0, 0.01f * i, 0));
+    Steps(1);
+    Vec3 expected = mount->transform().Position() + mount->transform().Rotation() * kPartLocal;
+    EXPECT_LT(glm::distance(partBody->Position(), expected), 1e-3f) << "step " << i;
+  }
+  EXPECT_LT(glm::length(carBody->Velocity()), 1e-3f);
+}
+
+// Loose things that are thin or fast never tunnel out of the world, whatever
+// collision mode game code left on them.
+TEST(LooseBodySweep, ThinAndFastBodiesStopAtThinStaticGeometry) {
+  struct Case {
+    const char* name;
+    Vec3 size;      // of the loose box
+    Vec3 start;
+    Vec3 velocity;
+    CollisionDetectionMode mode;
+  };
+  const Case cases[] = {
+      {"hood falling flat", {1.2f, 0.04f, 1.0f}, {0, 1, 0}, {0, -40, 0}, CollisionDetectionMode::Discrete},
+      {"hood falling edge first", {0.04f, 1.2f, 1.0f}, {0, 1, 0}, {0, -40, 0}, CollisionDetectionMode::Discrete},
+      {"wheel thrown at a wall", {0.25f, 0.6f, 0.6f}, {0, 3, 0.5f}, {0, 0, 49}, CollisionDetectionMode::Discrete},
+      {"wheel thrown, sweep asked", {0.25f, 0.6f, 0.6f}, {0, 3, 0.5f}, {0, 0, 49}, CollisionDetectionMode::ContinuousDynamic},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    InstallPhysics(engine);
+    GameObject* loose = nullptr;
+    engine.Scenes().RegisterScene("Sweep", [&](Scene& s) {
+      // Ground and a wall, both 5 cm thick: thinner than one step of the motion;
+      // the thrown wheel starts where its steps straddle the wall.
+      GameObject* ground = s.CreateObject("Ground");
+      ground->transform().SetPosition({0, -0.025f, 0});
+      ground->AddComponent<BoxCollider>()->SetSize({40, 0.05f, 40});
+      GameObject* wall = s.CreateObject("Wall");
+      wall->transform().SetPosition({0, 3, 3});
+      wall->AddComponent<BoxCollider>()->SetSize({10, 6, 0.05f});
+      loose = s.CreateObject("Loose");
+      loose->transform().SetPosition(c.start);
+      loose->AddComponent<BoxCollider>()->SetSize(c.size);
+      auto* rb = loose->AddComponent<Rigidbody>();
+      rb->SetMass(15);
+      rb->SetCollisionDetection(c.mode);
+      rb->SetVelocity(c.velocity);
+    });
+    engine.Scenes().LoadSceneImmediate("Sweep");
+    for (int i = 0; i < 150; ++i) engine.RunFrame(0.02f);
+    Vec3 p = loose->transform().Position();
+    EXPECT_GT(p.y, 0.0f) << "fell through the ground: y=" << p.y;
+    EXPECT_LT(p.z, 3.0f) << "went through the wall: z=" << p.z;
+  }
+}
+
+}  // namespace
+}  // namespace wr::test
