@@ -1,12 +1,16 @@
 // Steps one world (500 falling boxes, 10 driving four-wheel cars) through our
 // physics module and through bare Bullet, alternating rounds, and reports the
-// cost ratio of ours to bare from the fastest round of each.
+// cost ratio of ours to bare from the fastest round of each. Both worlds
+// stand on a static rigid body, as ours does: Bullet's default wheel ray
+// caster only hits rigid bodies, so a plain collision object would leave the
+// bare cars hanging in the air and make bare Bullet look cheaper than it is.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,7 +34,12 @@ wr::Vec3 BoxPosition(int i) { return {(i % 10) * 1.2f - 6.0f, 1.0f + (i / 100) *
 wr::Vec3 CarPosition(int i) { return {-40.0f + i * 8.0f, 0.6f, 20.0f}; }
 const wr::Vec3 kWheelMounts[4] = {{-0.9f, 0, -1.4f}, {-0.9f, 0, 1.4f}, {0.9f, 0, -1.4f}, {0.9f, 0, 1.4f}};
 
-double RunOurs() {
+struct Run {
+  double seconds = 0;
+  double carSpeed = 0;  // mean speed of the cars at the end, km/h: both sides must really drive
+};
+
+Run RunOurs() {
   wr::Engine engine;
   wr::InstallPhysics(engine);
   engine.Scenes().RegisterScene("Bench", [](wr::Scene& s) {
@@ -63,10 +72,14 @@ double RunOurs() {
   engine.Scenes().LoadSceneImmediate("Bench");
   auto start = Clock::now();
   for (int i = 0; i < kSteps; ++i) engine.RunFrame(kDt);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  Run run;
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (wr::Rigidbody* rb : engine.FindObjectsOfType<wr::Rigidbody>())
+    if (rb->Mass() >= kCarMass) run.carSpeed += glm::length(rb->Velocity()) * 3.6 / kCars;
+  return run;
 }
 
-double RunBare() {
+Run RunBare() {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -75,11 +88,9 @@ double RunBare() {
   world.setGravity(btVector3(0, -9.81f, 0));
 
   btBoxShape groundShape(btVector3(200, 0.5f, 200));
-  btCollisionObject ground;
-  ground.setCollisionShape(&groundShape);
+  btRigidBody ground(0, nullptr, &groundShape);
   ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-  ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-  world.addCollisionObject(&ground);
+  world.addRigidBody(&ground);
 
   btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
   btVector3 boxInertia;
@@ -130,11 +141,13 @@ double RunBare() {
     for (size_t b = 0; b < bodies.size(); ++b)
       if (bodies[b]->isActive()) poses[b] = bodies[b]->getWorldTransform();
   }
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  Run run;
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (auto& v : vehicles) run.carSpeed += std::fabs(v->getCurrentSpeedKmHour()) / kCars;
   for (auto& v : vehicles) world.removeVehicle(v.get());
   for (auto& rb : bodies) world.removeRigidBody(rb.get());
-  world.removeCollisionObject(&ground);
-  return seconds;
+  world.removeRigidBody(&ground);
+  return run;
 }
 
 }  // namespace
@@ -142,9 +155,12 @@ double RunBare() {
 int main() {
   double ours = 1e9, bare = 1e9;
   for (int round = 0; round < 5; ++round) {
-    bare = std::min(bare, RunBare());
-    ours = std::min(ours, RunOurs());
-    std::printf("round %d: bare %.1f ms, ours %.1f ms (%d steps)\n", round, bare * 1e3, ours * 1e3, kSteps);
+    Run b = RunBare();
+    Run o = RunOurs();
+    bare = std::min(bare, b.seconds);
+    ours = std::min(ours, o.seconds);
+    std::printf("round %d: bare %.1f ms (cars %.1f km/h), ours %.1f ms (cars %.1f km/h) (%d steps)\n", round,
+                b.seconds * 1e3, b.carSpeed, o.seconds * 1e3, o.carSpeed, kSteps);
   }
   std::printf("physics ratio ours/bare: %.2f\n", ours / bare);
   return 0;

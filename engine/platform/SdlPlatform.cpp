@@ -1,5 +1,6 @@
 #include "engine/platform/SdlPlatform.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -178,6 +179,11 @@ void SdlPlatform::SetResolution(int width, int height, bool fullscreen) {
 }
 
 void SdlPlatform::SwapBuffers() {
+  // Nobody presents an offscreen surface, so nothing ever waits for the GL
+  // queue: without a finish per frame the driver keeps queueing command
+  // buffers (hundreds of MB within a few hundred frames) and frame times
+  // measure only how fast commands are recorded, not drawn.
+  if (mode_ == PlatformConfig::Offscreen && (glContext_ || egl_)) glFinish();
   if (window_ && glContext_)
     SDL_GL_SwapWindow(window_);
   else if (egl_)

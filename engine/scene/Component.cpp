@@ -7,6 +7,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace wr {
 
@@ -19,6 +20,10 @@ std::string Component::TypeName() const {
   std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
   std::free(demangled);
   return name;
+}
+
+Component::~Component() {
+  if (enrolledIn_) enrolledIn_->Withdraw(this);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }

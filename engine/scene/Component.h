@@ -8,6 +8,7 @@
 namespace wr {
 
 class GameObject;
+class Scene;
 class Transform;
 class Collider;  // defined by the physics module
 
@@ -17,7 +18,7 @@ class Collider;  // defined by the physics module
 class Component : public EngineObject {
  public:
   Component() = default;
-  ~Component() override = default;
+  ~Component() override;
 
   virtual const TypeInfo* Type() const { return TypeSlot<Component>::info; }
   std::string TypeName() const;
@@ -63,6 +64,7 @@ class Component : public EngineObject {
 
  private:
   friend class GameObject;
+  friend class Scene;
   friend class Engine;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -73,6 +75,22 @@ class Component : public EngineObject {
   bool destroyed_ = false;
   int32_t updateIndex_ = -1;
   int32_t startIndex_ = -1;
+  Scene* enrolledIn_ = nullptr;  // the scene whose type registry lists this component
 };
+
+// c as a T, or null. Registered, hooked types are answered by walking the
+// registered base chain (a few pointer compares); anything else falls back
+// to dynamic_cast. Component lookups run this on every hot path.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const TypeInfo* want = TypeSlot<T>::info;
+    if (want && TypeSlot<T>::hooked) {
+      if (const TypeInfo* have = c->Type()) return have->IsA(want) ? static_cast<T*>(c) : nullptr;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
+
 
 }  // namespace wr

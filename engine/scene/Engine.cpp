@@ -190,6 +190,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::ComponentEnabled(Component* c) {
+  if (c->owner_ && c->owner_->scene_) c->owner_->scene_->Enroll(c);
   if (c->updateIndex_ < 0) {
     c->updateIndex_ = static_cast<int32_t>(updateList_.size());
     updateList_.push_back(c);
@@ -198,6 +199,7 @@ void Engine::ComponentEnabled(Component* c) {
 }
 
 void Engine::ComponentDisabled(Component* c) {
+  if (c->enrolledIn_) c->enrolledIn_->Withdraw(c);
   if (c->updateIndex_ >= 0) {
     updateList_[c->updateIndex_] = nullptr;
     c->updateIndex_ = -1;

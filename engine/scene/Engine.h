@@ -132,7 +132,7 @@ class Engine {
     std::vector<T*> out;
     for (GameObject* o : AllObjects(includeInactive, onlyScene))
       for (auto& c : o->Components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->Enabled()))
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed_ && (includeInactive || c->Enabled()))
           out.push_back(t);
     return out;
   }
@@ -142,6 +142,13 @@ class Engine {
     return all.empty() ? nullptr : all.front();
   }
   GameObject* FindObject(std::string_view name, bool includeInactive = true) const;
+  // Calls f(T*) for every enabled T of the loaded scenes (active scene first),
+  // from the scenes' type registries: no walk of the tree. T must be registered.
+  template <class T, class F>
+  void ForEachEnabled(F&& f) const {
+    for (Scene* s : scenes_->LoadedScenes())
+      for (Component* c : s->EnabledOfType<T>()) f(static_cast<T*>(c));
+  }
 
   // ---- routines
   RoutineHandle StartRoutine(Component* owner, Routine routine);

@@ -106,6 +106,12 @@ std::unique_ptr<GameObject> GameObject::Detach() {
 
 void GameObject::SetSceneRecursive(Scene* scene) {
   scene_ = scene;
+  // Enabled components follow their object into the new scene's registry.
+  for (auto& c : components_)
+    if (c->enrolledIn_ && c->enrolledIn_ != scene) {
+      c->enrolledIn_->Withdraw(c.get());
+      if (scene) scene->Enroll(c.get());
+    }
   for (auto& c : children_) c->SetSceneRecursive(scene);
 }
 

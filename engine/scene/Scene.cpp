@@ -12,6 +12,39 @@ Scene::~Scene() {
   extensions_.clear();
 }
 
+const std::vector<Component*>& Scene::EnabledOfType(const TypeInfo* type) const {
+  static const std::vector<Component*> kNone;
+  if (!type) return kNone;
+  auto it = enabled_.find(type);
+  return it == enabled_.end() ? kNone : it->second;
+}
+
+void Scene::Enroll(Component* c) {
+  if (c->enrolledIn_ == this) return;
+  if (c->enrolledIn_) c->enrolledIn_->Withdraw(c);
+  // The root type is left out: every component would be listed there and
+  // nothing asks for "all components" by type.
+  for (const TypeInfo* t = c->Type(); t && t->base; t = t->base) enabled_[t].push_back(c);
+  c->enrolledIn_ = this;
+}
+
+void Scene::Withdraw(Component* c) {
+  if (c->enrolledIn_ != this) return;
+  for (const TypeInfo* t = c->Type(); t && t->base; t = t->base) {
+    auto it = enabled_.find(t);
+    if (it == enabled_.end()) continue;
+    auto& list = it->second;
+    // Searched from the back: what was enabled last is usually disabled first (pools, effects).
+    for (size_t i = list.size(); i-- > 0;) {
+      if (list[i] == c) {
+        list.erase(list.begin() + static_cast<long>(i));
+        break;
+      }
+    }
+  }
+  c->enrolledIn_ = nullptr;
+}
+
 GameObject* Scene::CreateObject(std::string name) {
   auto obj = std::make_unique<GameObject>(std::move(name));
   GameObject* raw = obj.get();

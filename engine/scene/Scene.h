@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -32,6 +33,16 @@ class Scene : public EngineObject {
   GameObject* Find(std::string_view path) const;
   GameObject* FindAnywhere(std::string_view name) const;
 
+  // Enabled components of this scene by registered type, a derived type
+  // listed under each of its registered bases too, in the order they were
+  // enabled. The render system, lights and render settings read these
+  // instead of walking the tree every frame.
+  const std::vector<Component*>& EnabledOfType(const TypeInfo* type) const;
+  template <class T>
+  const std::vector<Component*>& EnabledOfType() const {
+    return EnabledOfType(TypeSlot<T>::info);
+  }
+
   // Extension slot for engine modules that keep per-scene state (physics world).
   template <class T>
   T* Extension() const {
@@ -53,6 +64,9 @@ class Scene : public EngineObject {
   friend class GameObject;
   friend class Engine;
   friend class SceneManager;
+  friend class Component;
+  void Enroll(Component* c);
+  void Withdraw(Component* c);
   void InsertRoot(std::unique_ptr<GameObject> obj, int index = -1);
   std::unique_ptr<GameObject> RemoveRoot(GameObject* obj);
   void SetLoaded(bool loaded);
@@ -62,6 +76,7 @@ class Scene : public EngineObject {
   bool loaded_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<ExtensionBase>> extensions_;
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> enabled_;
 };
 
 // Progress of an asynchronous scene load.

@@ -18,6 +18,8 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;
   std::function<void*(Component*)> cast;  // Component* -> this type's pointer, as fields expect
+  // The C++ answer to "is c one of these", for checking the registered base chains.
+  std::function<bool(const Component*)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<StaticFieldInfo> statics;
 
@@ -29,6 +31,14 @@ struct TypeInfo {
   // Own fields and inherited ones, most-derived first.
   const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** owner = nullptr) const;
   const StaticFieldInfo* FindStatic(std::string_view fieldName) const;
+};
+
+template <class T>
+struct TypeSlot {
+  static inline const TypeInfo* info = nullptr;
+  // T declares its own Type() hook, so every T reports T's entry or a
+  // derived one: the base chain answers "is this a T" without a cast.
+  static inline bool hooked = false;
 };
 
 class TypeRegistry {
@@ -46,6 +56,9 @@ class TypeRegistry {
       info->create = [] { return std::unique_ptr<Component>(new T()); };
     }
     info->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
+    info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    if constexpr (!std::is_void_v<Base>) static_assert(std::is_base_of_v<Base, T>, "registered base is not a base");
+    TypeSlot<T>::hooked = std::is_same_v<decltype(&T::Type), const TypeInfo* (T::*)() const>;
     if constexpr (IsRecord<T>::value) {
       FieldList<T> list;
       T::DescribeFields(list);

@@ -126,6 +126,28 @@ bool UiSystem::UpdateIfNeeded() {
   return true;
 }
 
+void UiSystem::ScreenBox::Add(Vec2 p) {
+  lo = glm::min(lo, p);
+  hi = glm::max(hi, p);
+}
+
+bool UiSystem::ScreenBox::Overlaps(const ScreenBox& o) const {
+  return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+}
+
+void UiSystem::BatchBoxes::Add(const ScreenBox& b) {
+  bounds.Add(b.lo);
+  bounds.Add(b.hi);
+  boxes.push_back(b);
+}
+
+bool UiSystem::BatchBoxes::Overlaps(const ScreenBox& b) const {
+  if (!bounds.Overlaps(b)) return false;
+  for (const ScreenBox& x : boxes)
+    if (x.Overlaps(b)) return true;
+  return false;
+}
+
 void UiSystem::ForceLayoutNow() {
   dirty_ = true;
   UpdateIfNeeded();
@@ -151,6 +173,7 @@ void UiSystem::Rebuild() {
     if (RectTransform* rt = c->rectTransform()) layout::Apply(*rt);
   }
   batches_.clear();
+  batchBoxes_.clear();
   hits_.clear();
   for (Canvas* c : roots) BatchCanvas(*c);
   SyncGlyphTextures();
@@ -178,6 +201,8 @@ Color Mul(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a
 }  // namespace
 
 void UiSystem::BatchCanvas(Canvas& canvas) {
+  // Batches never reach back into an earlier canvas: canvases keep their order.
+  const size_t firstBatch = batches_.size();
   const UiCamera* cam = canvas.WorldCamera();
   const float screenH = screen_.y;
   auto toScreen = [&](const Mat4& m, Vec2 local) {
@@ -220,18 +245,38 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
         const UiMesh& mesh = graphic->Mesh(this);
         for (const UiMeshPart& part : mesh.parts) {
           if (part.vertices.empty()) continue;
-          bool merge = !batches_.empty() && batches_.back().texture == part.texture &&
-                       batches_.back().coverageAlpha == part.coverageAlpha && batches_.back().clip == state.clipped &&
-                       (!state.clipped || batches_.back().clipRect == state.clip);
-          if (!merge) {
+          // Screen box of the part, for the overlap test below.
+          ScreenBox box;
+          for (const UiLocalVertex& v : part.vertices) box.Add(toScreen(m, v.pos));
+          auto sameKey = [&](const UiBatch& b) {
+            return b.texture == part.texture && b.coverageAlpha == part.coverageAlpha && b.clip == state.clipped &&
+                   (!state.clipped || b.clipRect == state.clip);
+          };
+          // Join the latest batch of the same texture and clip when nothing
+          // drawn after that batch overlaps this part: the picture is the same
+          // as drawing in tree order, and a HUD of icons and labels that
+          // alternate between the sprite sheet and the glyph page costs a
+          // couple of draw calls instead of one per widget.
+          size_t target = batches_.size();
+          for (size_t j = batches_.size(); j-- > firstBatch;) {
+            if (sameKey(batches_[j])) {
+              target = j;
+              break;
+            }
+            if (batchBoxes_[j].Overlaps(box)) break;
+            if (batches_.size() - j > kBatchLookBack) break;
+          }
+          if (target == batches_.size()) {
             batches_.emplace_back();
+            batchBoxes_.emplace_back();
             UiBatch& b = batches_.back();
             b.texture = part.texture;
             b.coverageAlpha = part.coverageAlpha;
             b.clip = state.clipped;
             b.clipRect = state.clip;
           }
-          UiBatch& b = batches_.back();
+          batchBoxes_[target].Add(box);
+          UiBatch& b = batches_[target];
           auto base = static_cast<uint32_t>(b.vertices.size());
           // Vertices of a part mostly share one colour: pack it once.
           Color lastColor = part.vertices.front().color;

@@ -109,6 +109,19 @@ class UiSystem : public EngineSystem {
     uint64_t transformVersion;
     bool active;
   };
+  // Screen rectangles drawn by each batch, for merging out of tree order.
+  struct ScreenBox {
+    Vec2 lo{1e30f}, hi{-1e30f};
+    void Add(Vec2 p);
+    bool Overlaps(const ScreenBox& o) const;
+  };
+  struct BatchBoxes {
+    ScreenBox bounds;
+    std::vector<ScreenBox> boxes;
+    void Add(const ScreenBox& b);
+    bool Overlaps(const ScreenBox& b) const;
+  };
+  static constexpr size_t kBatchLookBack = 32;
   void Rebuild();
   void BatchCanvas(Canvas& canvas);
   void SyncGlyphTextures();
@@ -128,6 +141,7 @@ class UiSystem : public EngineSystem {
   bool dirty_ = true;
   std::vector<NodeRecord> records_;
   std::vector<UiBatch> batches_;
+  std::vector<BatchBoxes> batchBoxes_;  // parallel to batches_
   uint64_t batchRevision_ = 0;
   std::vector<UiHitEntry> hits_;
   PointerRouter router_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Text.h"
+#include "engine/ui/Canvas.h"
 
 namespace wr {
 
@@ -16,12 +17,13 @@ float Slider::Clamp(float v) const {
 void Slider::Set(float v, bool notify) {
   v = Clamp(v);
   if (v == value_) {
-    UpdateVisuals();
+    UpdateVisuals(false);
     return;
   }
+  // The value itself is not drawn; only the fill and handle are, and they
+  // mark the UI changed when they really move.
   value_ = v;
-  SetDirty();
-  UpdateVisuals();
+  UpdateVisuals(false);
   if (notify) onValueChanged.Invoke(value_);
 }
 
@@ -58,10 +60,28 @@ void Slider::SetHandleRect(RectTransform* r) {
 }
 Image* Slider::FillImage() const { return FillRect() ? FillRect()->GetComponent<Image>() : nullptr; }
 
-void Slider::UpdateVisuals() {
+float Slider::PixelsAlongAxis() const {
+  const int axis = direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1;
+  RectTransform* area = FillRect() ? FillRect()->ParentRect() : HandleRect() ? HandleRect()->ParentRect() : nullptr;
+  if (!area) return 0;
+  const Canvas* canvas = area->gameObject().GetComponentInParent<Canvas>(true);
+  float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+  return area->Rect().Size()[axis] * scale;
+}
+
+void Slider::UpdateVisuals(bool force) {
   const int axis = direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1;
   const bool reversed = direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
   const float n = NormalizedValue();
+  // A bar that drains a little every frame (thirst, hunger) would otherwise
+  // re-lay out and re-batch the whole canvas each frame for a change nobody
+  // can see. Below half a pixel of travel the fill stays where it is; the
+  // drift never exceeds that half pixel.
+  if (!force && shownNormalized_ >= 0 && n != 0 && n != 1) {
+    float pixels = PixelsAlongAxis();
+    if (pixels > 0 && std::fabs(n - shownNormalized_) * pixels < 0.5f) return;
+  }
+  shownNormalized_ = n;
   if (RectTransform* fill = FillRect()) {
     Vec2 mn(0), mx(1);
     if (reversed) mn[axis] = 1 - n;

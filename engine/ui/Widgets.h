@@ -52,7 +52,9 @@ class Slider : public Selectable, public IDragHandler {
  private:
   void Set(float v, bool notify);
   float Clamp(float v) const;
-  void UpdateVisuals();
+  // force re-anchors even when the value moved the fill by less than a pixel.
+  void UpdateVisuals(bool force = true);
+  float PixelsAlongAxis() const;
   void UpdateFromPointer(PointerEventData& e);
   float minValue_ = 0;
   float maxValue_ = 1;
@@ -61,6 +63,7 @@ class Slider : public Selectable, public IDragHandler {
   SliderDirection direction_ = SliderDirection::LeftToRight;
   Handle<RectTransform> fillRect_;
   Handle<RectTransform> handleRect_;
+  float shownNormalized_ = -1;  // the value the fill and handle are anchored at
 };
 
 // An on/off switch; the graphic (a check mark) shows while on.

@@ -232,7 +232,7 @@ TEST_F(Runner, PlacementAndReports) {
   uint64_t f0 = Eng().Time().frameCount;
   std::string bench = Do("bench 0.5").message;
   EXPECT_EQ(Eng().Time().frameCount - f0, 30u);
-  for (const char* part : {"update", "physics", "late update", "ui", "render"})
+  for (const char* part : {"update", "physics", "late update", "ui", "render", "frame wall", "frame cpu", "fps"})
     EXPECT_NE(bench.find(part), std::string::npos) << bench;
   EXPECT_EQ(bench.find("n/a"), std::string::npos) << bench;
 }

@@ -2,6 +2,7 @@
 // frame-time benchmarks.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/app/Application.h"
@@ -18,6 +19,19 @@
 
 namespace wr::playtest {
 namespace {
+
+double WallSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Every thread of the process: llvmpipe rasterises on worker threads.
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
 
 float WrapDegrees(float d) {
   d = std::fmod(d + 180.0f, 360.0f);
@@ -109,13 +123,23 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
   ParseNumber(line.Arg(0), seconds);
   Engine& e = *Eng();
   if (!probe_) probe_ = FrameProbe::Install(e);
-  enum { Update, Fixed, Physics, Late, Ui, Render, Total, Count };
-  const char* names[Count] = {"update", "fixed update", "physics", "late update", "ui", "render", "frame"};
+  // The phases are the engine's own timings (wall clock inside RunFrame).
+  // "frame wall" and "frame cpu" are measured around the whole frame,
+  // buffer swap included: wall time as a player waits for it, and CPU time
+  // of the whole process, the renderer's worker threads included.
+  enum { Update, Fixed, Physics, Late, Ui, Render, Total, Wall, Cpu, Count };
+  const char* names[Count] = {"update", "fixed update", "physics", "late update", "ui",
+                              "render", "frame",        "frame wall", "frame cpu"};
   std::vector<double> samples[Count];
   int frames = std::max(1, FramesFor(static_cast<float>(seconds)));
   auto at = [&](FramePhase p) { return e.PhaseTimes()[static_cast<size_t>(p)]; };
+  double cpuTotal = 0, wallTotal = 0;
   for (int i = 0; i < frames; ++i) {
+    double wall0 = WallSeconds(), cpu0 = ProcessCpuSeconds();
     if (!Step()) return Outcome::Fail("the game is not running");
+    double wall = WallSeconds() - wall0, cpu = ProcessCpuSeconds() - cpu0;
+    wallTotal += wall;
+    cpuTotal += cpu;
     double ui = probe_ ? probe_->UiSeconds() : 0;
     samples[Update].push_back(at(FramePhase::Update) + at(FramePhase::FrameRoutines));
     samples[Fixed].push_back(at(FramePhase::FixedUpdate) + at(FramePhase::FixedRoutines));
@@ -126,8 +150,10 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
     double total = 0;
     for (double t : e.PhaseTimes()) total += t;
     samples[Total].push_back(total);
+    samples[Wall].push_back(wall);
+    samples[Cpu].push_back(cpu);
   }
-  std::string text = "bench " + std::to_string(frames) + " frames (CPU ms: median / p99)";
+  std::string text = "bench " + std::to_string(frames) + " frames (ms: median / p99)";
   for (int k = 0; k < Count; ++k) {
     auto& s = samples[k];
     std::sort(s.begin(), s.end());
@@ -138,6 +164,11 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
     else std::snprintf(buf, sizeof buf, "\n  %-12s %8.3f / %8.3f", names[k], median * 1e3, p99 * 1e3);
     text += buf;
   }
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "\n  %.1f fps over %.2f s of wall time; process CPU %.2f s (%.0f %% of one core)",
+                wallTotal > 0 ? frames / wallTotal : 0.0, wallTotal, cpuTotal,
+                wallTotal > 0 ? 100.0 * cpuTotal / wallTotal : 0.0);
+  text += buf;
   return {Outcome::Done, text};
 }
 

@@ -174,6 +174,9 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> scratch;   // this step
   std::vector<TriggerPair> entries;   // new since the previous step, waiting for delivery
   float lastDt = 0.02f;
+  // Bodies taken out of Bullet and added again with a new shape; each one
+  // drops the body's contacts, so tools and tests watch this count.
+  size_t bodyRebuilds = 0;
 };
 
 }  // namespace wr

@@ -73,6 +73,30 @@ btTransform WorldParts::ColliderPose(const Collider& c) {
   return MakeTransform(p, r);
 }
 
+btTransform WorldParts::ColliderPoseInBody(const Collider& c, const Transform& bodyTransform) {
+  // Walk the local transforms from the collider up to the body instead of
+  // dividing two world poses: far from the origin a world position carries
+  // only a few millimetres of float precision, and the difference of two of
+  // them jitters from step to step even though nothing moved.
+  const Transform* t = &c.Owner()->transform();
+  Vec3 origin(0);
+  Quat rot(1, 0, 0, 0);
+  while (t && t != &bodyTransform) {
+    origin = t->LocalPosition() + t->LocalRotation() * (t->LocalScale() * origin);
+    rot = t->LocalRotation() * rot;
+    t = t->Parent();
+  }
+  if (!t) {
+    // Not below the body (should not happen): the world-space answer is all there is.
+    const Transform& bt = bodyTransform;
+    return MakeTransform(bt.Position(), bt.Rotation()).inverse() * ColliderPose(c);
+  }
+  // The body's frame in Bullet is unscaled, so its own scale applies to the child offsets.
+  origin *= bodyTransform.LossyScale();
+  Vec3 p = origin + rot * (c.center_ * c.Owner()->transform().LossyScale());
+  return MakeTransform(p, glm::normalize(rot));
+}
+
 void WorldParts::Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body) {
   PhysicsWorld::Impl& m = w.GetImpl();
   Collider& c = *rec.owner;
@@ -144,13 +168,11 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   btRigidBody& rb = *rec.rb;
   if (rec.inWorld) m.world.removeRigidBody(&rb);
   rec.inWorld = false;
+  ++m.bodyRebuilds;
 
   rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.children.size()));
-  const Transform& bt = body.transform();
-  btTransform bodyPose = MakeTransform(bt.Position(), bt.Rotation());
-  btTransform inv = bodyPose.inverse();
   for (ColliderRecord* c : rec.children) {
-    c->localInBody = inv * ColliderPose(*c->owner);
+    c->localInBody = ColliderPoseInBody(*c->owner, body.transform());
     rec.compound->addChildShape(c->localInBody, c->build.shape.get());
   }
   rec.direct = rec.children.size() == 1 && SameTransform(rec.children[0]->localInBody, btTransform::getIdentity());
@@ -284,8 +306,7 @@ bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
     }
     // A child collider moved relative to its body: the compound must follow.
     if (rec->attached && rec->body && !rec->object && c.Owner() != rec->body->Owner()) {
-      const Transform& bt = rec->body->transform();
-      btTransform local = MakeTransform(bt.Position(), bt.Rotation()).inverse() * ColliderPose(c);
+      btTransform local = ColliderPoseInBody(c, rec->body->transform());
       if (!SameTransform(local, rec->localInBody)) {
         rec->body->rec_->shapeDirty = true;
         changed = true;

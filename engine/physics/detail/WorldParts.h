@@ -15,6 +15,8 @@ namespace wr::physics_detail {
 struct WorldParts {
   static Rigidbody* FindBody(PhysicsWorld& w, GameObject* object);
   static btTransform ColliderPose(const Collider& c);
+  // The collider's pose in its body's (unscaled) frame, from local transforms only.
+  static btTransform ColliderPoseInBody(const Collider& c, const Transform& bodyTransform);
   static void Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body);
   static void Detach(PhysicsWorld& w, ColliderRecord& rec);
   static void RebuildBody(PhysicsWorld& w, BodyRecord& rec);

@@ -20,12 +20,13 @@ Camera* Camera::Main() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : e->FindObjectsOfType<Camera>()) {
-    if (!c->IsActiveAndEnabled()) continue;
-    if (c->gameObject().CompareTag("MainCamera")) return c;
+  Camera* tagged = nullptr;
+  e->ForEachEnabled<Camera>([&](Camera* c) {
+    if (tagged || !c->IsActiveAndEnabled()) return;
+    if (c->gameObject().CompareTag("MainCamera")) tagged = c;
     if (!first) first = c;
-  }
-  return first;
+  });
+  return tagged ? tagged : first;
 }
 
 Mat4 Camera::ViewMatrix() const { return ViewFromPose(transform().Position(), transform().Rotation()); }

@@ -59,8 +59,11 @@ void Light::DescribeFields(FieldList<Light>& f) { f.Add("color", &Light::color).
 Light* Light::Main() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return nullptr;
-  auto all = e->FindObjectsOfType<Light>();
-  return all.empty() ? nullptr : all.front();
+  Light* first = nullptr;
+  e->ForEachEnabled<Light>([&](Light* l) {
+    if (!first) first = l;
+  });
+  return first;
 }
 
 void RenderSettings::DescribeFields(FieldList<RenderSettings>& f) {
@@ -74,8 +77,11 @@ void RenderSettings::DescribeFields(FieldList<RenderSettings>& f) {
 RenderSettings* RenderSettings::Current() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return nullptr;
-  auto all = e->FindObjectsOfType<RenderSettings>();
-  return all.empty() ? nullptr : all.front();
+  RenderSettings* first = nullptr;
+  e->ForEachEnabled<RenderSettings>([&](RenderSettings* r) {
+    if (!first) first = r;
+  });
+  return first;
 }
 
 void PoseAnimator::DescribeFields(FieldList<PoseAnimator>& f) {

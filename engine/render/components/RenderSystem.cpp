@@ -63,16 +63,22 @@ FrameData RenderSystem::BuildFrame() {
   frame.width = screen.width;
   frame.height = screen.height;
 
-  std::vector<Camera*> cameras;
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
+  // The scenes keep their enabled cameras and renderers listed by type, so a
+  // frame never walks the object tree.
+  std::vector<Camera*>& cameras = cameras_;
+  cameras.clear();
+  engine.ForEachEnabled<Camera>([&](Camera* c) {
     if (c->IsActiveAndEnabled()) cameras.push_back(c);
+  });
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
   Light* light = Light::Main();
   RenderSettings* settings = RenderSettings::Current();
-  std::vector<MeshRenderer*> renderers;
-  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>())
+  std::vector<MeshRenderer*>& renderers = renderers_;
+  renderers.clear();
+  engine.ForEachEnabled<MeshRenderer>([&](MeshRenderer* r) {
     if (r->IsActiveAndEnabled() && r->mesh) renderers.push_back(r);
+  });
 
   lastItems_ = 0;
   for (Camera* cam : cameras) {

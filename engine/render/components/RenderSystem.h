@@ -10,6 +10,9 @@
 
 namespace wr {
 
+class Camera;
+class MeshRenderer;
+
 // Collects cameras, lights and mesh renderers of the loaded scenes into a
 // FrameData once per frame and hands it to the renderer. Overlays (the UI)
 // append their batches after the camera passes.
@@ -65,6 +68,8 @@ class RenderSystem : public EngineSystem {
     Overlay fn;
   };
   std::shared_ptr<Renderer> renderer_;
+  std::vector<Camera*> cameras_;  // scratch of BuildFrame, kept to reuse its memory
+  std::vector<MeshRenderer*> renderers_;
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
   RenderStats stats_;
