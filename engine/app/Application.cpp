@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Screen.h"
@@ -34,10 +35,22 @@ Application::~Application() {
 }
 
 bool Application::Start() {
+  // The data folder first: a game that cannot keep its saves says so now,
+  // not at the first flush after the player's progress was made.
+  std::string error;
+  if (!config_.dataFolder.empty()) {
+    dataFolder_ = config_.dataFolder;
+  } else if (auto dir = UserDataFolder(error)) {
+    dataFolder_ = *dir;
+  } else {
+    Log::Error("App: " + error);
+    return false;
+  }
+  if (!EnsureDataFolder(dataFolder_, error)) {
+    Log::Error("App: " + error);
+    return false;
+  }
   platform_ = CreatePlatform(config_.platform);
-  dataFolder_ = config_.dataFolder.empty() ? PreferenceStore::DefaultFolder() : config_.dataFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(dataFolder_, ec);
 
   engine_ = std::make_unique<Engine>(EngineConfig{config_.seed});
   RegisterEngineLibraries();
@@ -160,6 +173,8 @@ void Application::Shutdown() {
 }
 
 void Application::Kill() { stopped_ = true; }
+
+bool Application::LastScreenshotSaved() const { return render_ && render_->LastScreenshotSaved(); }
 
 void Application::TakeScreenshot(std::filesystem::path path) {
   if (path.empty()) {

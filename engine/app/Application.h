@@ -17,7 +17,8 @@ class UiSystem;
 
 struct AppConfig {
   PlatformConfig platform;
-  // Empty: the user's data folder (or WR_DATA_DIR).
+  // Empty: the user's data folder (see UserDataFolder). Created at start;
+  // Start() fails with a clear error when it cannot be.
   std::filesystem::path dataFolder;
   // 0: measure real frame time. Otherwise every frame lasts exactly this long
   // (tools and tests run deterministically at it).
@@ -61,6 +62,8 @@ class Application {
 
   // F12: the next frame goes to DataFolder()/screenshots/.
   void TakeScreenshot(std::filesystem::path path = {});
+  // Whether the screenshot taken last was written whole.
+  bool LastScreenshotSaved() const;
   float LastFrameTime() const { return lastFrameTime_; }
 
  private:

@@ -2,31 +2,58 @@
 
 namespace wr {
 
+// Follows the Unicode standard's well-formed byte sequences (Table 3-7): no
+// overlong forms, no surrogates (U+D800..DFFF), nothing above U+10FFFF. Each
+// maximal prefix of a valid sequence that ends early becomes one U+FFFD, and
+// decoding resumes at the byte that broke it, which is what every conforming
+// decoder (and the Unicode test tables) expect.
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
   size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
+  const size_t n = s.size();
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  while (i < n) {
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int len = 0;
+    char32_t cp = 0;
+    // The range the second byte must fall in; later bytes are 80..BF.
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+      if (c == 0xE0) lo = 0xA0;       // overlong below U+0800
+      else if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+      if (c == 0xF0) lo = 0x90;       // overlong below U+10000
+      else if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+      // 80..C1 and F5..FF never start a sequence.
       out.push_back(0xFFFD);
       ++i;
       continue;
     }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 2) {
-        ok = false;
-        break;
-      }
+    size_t k = 1;
+    for (; k < static_cast<size_t>(len); ++k) {
+      if (i + k >= n) break;
+      unsigned char cc = byte(i + k);
+      unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+      if (cc < l || cc > h) break;
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (!ok) {
+    if (k < static_cast<size_t>(len)) {
       out.push_back(0xFFFD);
-      ++i;
+      i += k;
       continue;
     }
     out.push_back(cp);
@@ -36,6 +63,9 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
+  // What cannot be encoded (surrogates, beyond U+10FFFF) is written as U+FFFD,
+  // so encoding never makes text the decoder would reject.
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {

@@ -6,7 +6,10 @@
 
 namespace wr {
 
-// UTF-8 helpers. Invalid bytes decode as U+FFFD and never stop decoding.
+// UTF-8 helpers. Decoding is strict: overlong forms, surrogates, code points
+// above U+10FFFF and broken sequences each decode as one U+FFFD per maximal
+// invalid subpart, and never stop decoding. Encoding writes U+FFFD for a
+// surrogate or a value above U+10FFFF.
 std::u32string DecodeUtf8(std::string_view s);
 std::string EncodeUtf8(std::u32string_view s);
 void AppendUtf8(std::string& out, char32_t c);

@@ -1,10 +1,9 @@
 #include "engine/platform/DataFolder.h"
 
-#include <cstdlib>
-#include <string>
-#include <system_error>
+#include <unistd.h>
 
-#include "engine/core/Log.h"
+#include <cstdlib>
+#include <system_error>
 
 #ifdef __ANDROID__
 #include <SDL2/SDL_system.h>
@@ -20,38 +19,37 @@ const char* Env(const char* name) {
   return (v && *v) ? v : nullptr;
 }
 
-std::filesystem::path Preferred() {
-  if (const char* dir = Env("WR_DATA_DIR")) return dir;
+}  // namespace
+
+std::optional<std::filesystem::path> UserDataFolder(std::string& error) {
+  if (const char* dir = Env("WR_DATA_DIR")) return std::filesystem::path(dir);
 #ifdef __ANDROID__
-  if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+  if (const char* internal = SDL_AndroidGetInternalStoragePath()) return std::filesystem::path(internal);
 #endif
   // The XDG spec says relative values are to be ignored.
   if (const char* xdg = Env("XDG_DATA_HOME"); xdg && xdg[0] == '/')
     return std::filesystem::path(xdg) / kFolderName;
   if (const char* home = Env("HOME")) return std::filesystem::path(home) / ".local" / "share" / kFolderName;
-  return {};
+  error = "no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data DIR";
+  return std::nullopt;
 }
 
-bool Ensure(const std::filesystem::path& dir) {
+bool EnsureDataFolder(const std::filesystem::path& dir, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir, ec)) {
-    Log::Warning("Platform: cannot create data folder " + dir.string() + ": " + ec.message());
+  if (ec) {
+    error = "cannot create data folder " + dir.string() + ": " + ec.message() + "; pass --data DIR";
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    error = "data folder " + dir.string() + " is not a folder; pass --data DIR";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "data folder " + dir.string() + " is not writable; pass --data DIR";
     return false;
   }
   return true;
-}
-
-}  // namespace
-
-std::filesystem::path UserDataFolder() {
-  std::filesystem::path dir = Preferred();
-  if (!dir.empty() && Ensure(dir)) return dir;
-  std::error_code ec;
-  std::filesystem::path fallback = std::filesystem::temp_directory_path(ec) / kFolderName;
-  Log::Warning("Platform: using fallback data folder " + fallback.string());
-  Ensure(fallback);
-  return fallback;
 }
 
 }  // namespace wr

@@ -71,8 +71,6 @@ double Platform::NowSeconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-std::filesystem::path Platform::DataFolder() const { return UserDataFolder(); }
-
 bool Platform::TakeQuitRequest() {
   bool q = quitRequested_;
   quitRequested_ = false;

@@ -85,7 +85,6 @@ class Platform {
 
   // Monotonic real seconds since the platform started; runs in the background too.
   double NowSeconds() const;
-  std::filesystem::path DataFolder() const;
 
   // The next PumpEvents reports quitRequested (tools, the in-game quit button).
   void RequestQuit() { quitRequested_ = true; }

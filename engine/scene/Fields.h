@@ -4,10 +4,14 @@
 // the cloned subtree are remapped), the playtest console's get/set and dumps.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -212,7 +216,9 @@ Json FieldToJson(const M& v) {
 namespace detail {
 inline bool JsonFloat(const Json& j, float& out) {
   if (!j.is_number()) return false;
-  out = j.get<float>();
+  double d = j.get<double>();
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
   return true;
 }
 }  // namespace detail
@@ -239,9 +245,33 @@ bool FieldFromJson(const Json& j, M& v, std::string* why) {
     else if (j.is_number_integer()) v = j.get<int>() != 0;
     else return false;
     return true;
-  } else if constexpr (std::is_arithmetic_v<M>) {
+  } else if constexpr (std::is_integral_v<M>) {
+    // Only a whole number the field can hold: converting 1e20 or 2.5 into an
+    // int is undefined or silently wrong.
+    if (j.is_number_unsigned()) {
+      uint64_t u = j.get<uint64_t>();
+      if (!std::in_range<M>(u)) return false;
+      v = static_cast<M>(u);
+    } else if (j.is_number_integer()) {
+      int64_t i = j.get<int64_t>();
+      if (!std::in_range<M>(i)) return false;
+      v = static_cast<M>(i);
+    } else if (j.is_number_float()) {
+      double d = j.get<double>();
+      // The bounds are exact powers of two, so the comparison is exact too.
+      if (!(d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+      int64_t i = static_cast<int64_t>(d);
+      if (!std::in_range<M>(i)) return false;
+      v = static_cast<M>(i);
+    } else {
+      return false;
+    }
+    return true;
+  } else if constexpr (std::is_floating_point_v<M>) {
     if (!j.is_number()) return false;
-    v = j.get<M>();
+    double d = j.get<double>();
+    if (std::is_same_v<M, float> && std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    v = static_cast<M>(d);
     return true;
   } else if constexpr (std::is_same_v<M, std::string>) {
     if (!j.is_string()) return false;

@@ -5,6 +5,29 @@
 #include <cmath>
 #include <cstdint>
 
+namespace wr {
+
+bool JsonNestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;  // the escaped character cannot end the string
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace wr
+
 namespace wr::json_detail {
 
 JsonValue WriteFloat(double v, bool singlePrecision) {
@@ -58,6 +81,15 @@ std::string TypeName(const JsonValue& j) {
 }
 
 bool ParseText(std::string_view text, JsonValue& out, std::string& error) {
+  if (text.size() > kMaxJsonBytes) {
+    error = "JSON text of " + std::to_string(text.size()) + " bytes is larger than " +
+            std::to_string(kMaxJsonBytes);
+    return false;
+  }
+  if (!JsonNestingWithin(text, kMaxJsonDepth)) {
+    error = "JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   try {
     out = JsonValue::parse(text);
     return true;

@@ -14,7 +14,9 @@
 // by argument-dependent lookup), after the struct, one line per record.
 //
 // Members are written by name in the order listed. Supported member types:
-// bool, integers (range-checked on read), enums (as their integer value),
+// bool, integers (range-checked on read), enums (as their integer value; the
+// enum declares its values with WR_ENUM_VALUES and reading any other number
+// fails), 
 // float/double, std::string, Vec2/Vec3/Vec4 {"x","y",...}, Quat {"x","y","z","w"},
 // Color {"r","g","b","a"}, std::vector of any of these, and other records.
 // Floats are written as the shortest text that reads back bit-exactly;
@@ -26,7 +28,11 @@
 // whole, its record elements starting from T{}. Malformed text or a value of
 // the wrong type fails with a message naming the path ("items[2].count:
 // expected an integer, got string"), and then the record is left exactly as
-// it was: reading is all or nothing. Nothing throws.
+// it was: reading is all or nothing. Nothing throws. Text longer than
+// kMaxJsonBytes or nested deeper than kMaxJsonDepth is refused before parsing,
+// so a hostile save costs neither the stack nor the memory.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -56,6 +62,20 @@
   macro(a1) __VA_OPT__(WR_RECORD_FOR_EACH_AGAIN WR_RECORD_PARENS(macro, __VA_ARGS__))
 #define WR_RECORD_FOR_EACH_AGAIN() WR_RECORD_FOR_EACH_HELPER
 #define WR_RECORD_VISIT_(member) wrVisit(#member, wrRecord.member);
+#define WR_ENUM_VALUE_(value) WrEnum::value,
+
+// Declares the values an enum member of a record may hold:
+//   enum class Weather { Clear, Dust, Storm };
+//   WR_ENUM_VALUES(Weather, Clear, Dust, Storm)
+// Same placement as WR_RECORD.
+#define WR_ENUM_VALUES(Type, ...)                                       \
+  [[maybe_unused]] inline constexpr const char* WrEnumName(const Type*) { \
+    return #Type;                                                       \
+  }                                                                     \
+  [[maybe_unused]] inline constexpr auto WrEnumValues(const Type*) {   \
+    using WrEnum = Type;                                                \
+    return std::to_array<Type>({WR_RECORD_FOR_EACH(WR_ENUM_VALUE_, __VA_ARGS__)}); \
+  }
 
 // Declares Type as a record with the listed members.
 #define WR_RECORD(Type, ...)                                                \
@@ -79,6 +99,19 @@ template <class T>
 concept JsonRecordType = requires(const T* p) {
   WrRecordName(p);
 };
+
+template <class T>
+concept JsonEnumType = std::is_enum_v<T> && requires(const T* p) {
+  WrEnumValues(p);
+};
+
+inline constexpr size_t kMaxJsonBytes = 16u * 1024 * 1024;
+inline constexpr int kMaxJsonDepth = 128;
+
+// Whether arrays and objects in `text` nest at most `maxDepth` deep, counting
+// brackets outside strings. Cheap and without recursion, for use before any
+// recursive parse of text from outside the game.
+bool JsonNestingWithin(std::string_view text, int maxDepth);
 
 namespace json_detail {
 
@@ -204,6 +237,8 @@ bool Read(const JsonValue& j, T& v, const std::string& path, std::string& error)
     v = j.get<bool>();
     return true;
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+    static_assert(!std::is_enum_v<T> || JsonEnumType<T>,
+                  "an enum read from JSON must list its values with WR_ENUM_VALUES");
     using Int = typename StoredInt<T>::type;
     bool fits = false;
     Int n = 0;
@@ -222,6 +257,14 @@ bool Read(const JsonValue& j, T& v, const std::string& path, std::string& error)
     if (!fits) {
       error = path + ": " + j.dump() + " is out of range";
       return false;
+    }
+    if constexpr (std::is_enum_v<T>) {
+      // Any other number would be a value no code handles.
+      constexpr auto values = WrEnumValues(static_cast<const T*>(nullptr));
+      if (std::find(values.begin(), values.end(), static_cast<T>(n)) == values.end()) {
+        error = path + ": " + j.dump() + " is not a value of " + WrEnumName(static_cast<const T*>(nullptr));
+        return false;
+      }
     }
     v = static_cast<T>(n);
     return true;

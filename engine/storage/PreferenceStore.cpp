@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/core/Log.h"
 
@@ -21,30 +22,60 @@ std::string ErrnoText(const char* what, const fs::path& path) {
   return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
 }
 
-// Reads the whole file; false with `missing` set when it does not exist.
-bool ReadFile(const fs::path& path, std::string& out, bool& missing, std::string& error) {
-  missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    missing = errno == ENOENT;
-    error = ErrnoText("cannot open", path);
-    return false;
-  }
+// What reading a store file found. Only Ok and Missing say anything about the
+// player's data; Unreadable means the bytes may well be intact but could not
+// be looked at, so nothing may be written over them.
+enum class ReadResult { Ok, Missing, Unreadable, Damaged };
+
+// Reads a whole store file of at most kMaxStoreBytes. Checks the file before
+// reading: a FIFO, device or folder is refused without waiting on it (the
+// open never blocks), and an oversized file is called damaged unread, so a
+// 20 GB file or a link to /dev/zero costs nothing at start-up.
+ReadResult ReadFile(const fs::path& path, std::string& out, std::string& error) {
   out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    // ENOTDIR: a part of the folder's path is a file, so no store exists there.
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+    error = ErrnoText("cannot open", path);
+    return ReadResult::Unreadable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = ErrnoText("cannot inspect", path);
+    ::close(fd);
+    return ReadResult::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path.string() + " is not a regular file";
+    ::close(fd);
+    return ReadResult::Unreadable;
+  }
+  if (st.st_size > static_cast<off_t>(kMaxStoreBytes)) {
+    error = "file is " + std::to_string(st.st_size) + " bytes, more than a store can be";
+    ::close(fd);
+    return ReadResult::Damaged;
+  }
   char buf[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) {
       error = ErrnoText("cannot read", path);
       ::close(fd);
-      return false;
+      return ReadResult::Unreadable;
     }
     if (n == 0) break;
+    // The file may grow while it is read; the cap holds regardless.
+    if (out.size() + static_cast<size_t>(n) > kMaxStoreBytes) {
+      error = "file grew past " + std::to_string(kMaxStoreBytes) + " bytes while being read";
+      ::close(fd);
+      return ReadResult::Damaged;
+    }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return true;
+  return ReadResult::Ok;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -66,43 +97,41 @@ bool SyncFolder(const fs::path& folder) {
   return ok;
 }
 
-const char* Env(const char* name) {
-  const char* v = std::getenv(name);
-  return (v && *v) ? v : nullptr;
-}
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(fs::path folder) : folder_(std::move(folder)) {
   Load();
 }
 
-fs::path PreferenceStore::DefaultFolder() {
-  if (const char* dir = Env("WR_DATA_DIR")) return fs::path(dir);
-  // The XDG spec says relative values are invalid and must be ignored.
-  if (const char* xdg = Env("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
-    return fs::path(xdg) / "wasteland-road";
-  if (const char* home = Env("HOME")) return fs::path(home) / ".local" / "share" / "wasteland-road";
-  Log::Warning("Prefs: neither WR_DATA_DIR, XDG_DATA_HOME nor HOME is set; using ./wasteland-road");
-  return fs::path("wasteland-road");
-}
-
 void PreferenceStore::Load() {
   values_.clear();
   dirty_ = false;
   storeGood_ = false;
+  storeDamaged_ = false;
+  storeBlocked_.clear();
 
   std::string bytes, error;
-  bool missing = false;
-  if (ReadFile(StorePath(), bytes, missing, error) && DecodePrefs(bytes, values_, error)) {
-    storeGood_ = true;
-    return;
+  ReadResult store = ReadFile(StorePath(), bytes, error);
+  if (store == ReadResult::Ok) {
+    if (DecodePrefs(bytes, values_, error)) {
+      storeGood_ = true;
+      return;
+    }
+    store = ReadResult::Damaged;
   }
-  std::string storeProblem = missing ? "missing" : error;
+  if (store == ReadResult::Damaged) storeDamaged_ = true;
+  if (store == ReadResult::Unreadable) {
+    // The file may hold the player's whole progress behind a permission or
+    // a failing disk; replacing it would destroy what we never saw.
+    storeBlocked_ = error;
+    Log::Error("Prefs: store " + StorePath().string() + " cannot be read (" + error +
+               "); playing on in memory, and nothing will be saved over it until it is readable again");
+  }
+  std::string storeProblem = store == ReadResult::Missing ? "missing" : error;
 
   std::string backupError;
-  bool backupMissing = false;
-  if (ReadFile(BackupPath(), bytes, backupMissing, backupError) && DecodePrefs(bytes, values_, backupError)) {
+  ReadResult backup = ReadFile(BackupPath(), bytes, backupError);
+  if (backup == ReadResult::Ok && DecodePrefs(bytes, values_, backupError)) {
     Log::Warning("Prefs: store " + StorePath().string() + " unusable (" + storeProblem +
                  "); loaded the backup");
     // The next flush must rewrite the primary store even if nothing changes.
@@ -110,9 +139,9 @@ void PreferenceStore::Load() {
     return;
   }
   values_.clear();
-  if (missing && backupMissing) return;  // first run
+  if (store == ReadResult::Missing && backup == ReadResult::Missing) return;  // first run
   Log::Warning("Prefs: store " + StorePath().string() + " unusable (" + storeProblem +
-               ") and backup unusable (" + (backupMissing ? "missing" : backupError) +
+               ") and backup unusable (" + (backup == ReadResult::Missing ? "missing" : backupError) +
                "); starting with empty preferences");
 }
 
@@ -200,6 +229,11 @@ std::vector<std::string> PreferenceStore::Keys() const {
 
 bool PreferenceStore::Flush() {
   if (!dirty_) return true;
+  if (!storeBlocked_.empty()) {
+    Log::Error("Prefs: flush refused: " + StorePath().string() + " could not be read (" + storeBlocked_ +
+               ") and would be lost; fix or move it away, then restart");
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) {
@@ -209,6 +243,7 @@ bool PreferenceStore::Flush() {
   if (!WriteDurably(EncodePrefs(values_))) return false;
   dirty_ = false;
   storeGood_ = true;
+  storeDamaged_ = false;
   return true;
 }
 
@@ -232,6 +267,10 @@ bool PreferenceStore::WriteDurably(const std::string& bytes) {
   }
   if (::close(fd) != 0) {
     Log::Error("Prefs: flush failed: " + ErrnoText("cannot close", tmp));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (storeDamaged_ && !SetDamagedAside()) {
     ::unlink(tmp.c_str());
     return false;
   }
@@ -266,6 +305,28 @@ bool PreferenceStore::KeepBackup() {
   }
   if (errno == ENOENT) return false;
   return ::rename(StorePath().c_str(), BackupPath().c_str()) == 0;
+}
+
+// Renames the damaged store to prefs.dat.damaged-<UTC time>, so whatever it
+// holds can still be examined or mended after the new store replaces it. A
+// rename touches no bytes, so even a huge sparse file moves at no cost.
+bool PreferenceStore::SetDamagedAside() {
+  std::time_t t = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&t, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  fs::path aside = folder_ / (std::string("prefs.dat.damaged-") + stamp);
+  // Two damaged stores within one second keep distinct names.
+  for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n)
+    aside = folder_ / (std::string("prefs.dat.damaged-") + stamp + "-" + std::to_string(n));
+  if (::rename(StorePath().c_str(), aside.c_str()) != 0) {
+    if (errno == ENOENT) return true;  // gone meanwhile: nothing left to keep
+    Log::Error("Prefs: flush failed: " + ErrnoText("cannot set the damaged store aside as", aside));
+    return false;
+  }
+  Log::Warning("Prefs: kept the damaged store as " + aside.string());
+  return true;
 }
 
 }  // namespace wr

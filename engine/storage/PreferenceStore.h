@@ -12,6 +12,9 @@ namespace wr {
 
 enum class PrefType { Int, Float, String };
 
+// No store written by the game comes near this; a larger file is damage.
+inline constexpr size_t kMaxStoreBytes = 64u * 1024 * 1024;
+
 // The game's persistent key/value store ("player prefs"). Every Set/Delete
 // takes effect in memory at once; Flush() makes the whole state durable in
 // one atomic step, so after a crash or power loss the folder holds either the
@@ -24,13 +27,12 @@ enum class PrefType { Int, Float, String };
 class PreferenceStore {
  public:
   // Loads at once. A missing store is a first run (empty, no warning); a
-  // damaged one falls back to the backup, then to empty, with a warning. The
-  // damaged bytes stay on disk until a successful flush replaces them.
+  // damaged one (bad bytes, or larger than kMaxStoreBytes) falls back to the
+  // backup, then to empty, with a warning, and the first successful flush
+  // first renames it to prefs.dat.damaged-<time>. A store that cannot be read
+  // at all (permissions, I/O error, not a regular file) also falls back, but
+  // then Flush() refuses to write over it for the life of this object.
   explicit PreferenceStore(std::filesystem::path folder);
-
-  // $WR_DATA_DIR if set, else $XDG_DATA_HOME/wasteland-road, else
-  // $HOME/.local/share/wasteland-road.
-  static std::filesystem::path DefaultFolder();
 
   bool HasKey(std::string_view key) const;
   std::optional<PrefType> TypeOf(std::string_view key) const;
@@ -54,6 +56,8 @@ class PreferenceStore {
   // the files on disk are then as before the call. A clean store returns true
   // without touching the disk.
   bool Flush();
+  // True when prefs.dat could not be read, so flushing is refused.
+  bool SavingBlocked() const { return !storeBlocked_.empty(); }
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path StorePath() const { return folder_ / "prefs.dat"; }
@@ -65,6 +69,7 @@ class PreferenceStore {
   void Set(std::string_view key, PrefValue value);
   bool WriteDurably(const std::string& bytes);
   bool KeepBackup();
+  bool SetDamagedAside();
 
   std::filesystem::path folder_;
   PrefMap values_;
@@ -72,6 +77,11 @@ class PreferenceStore {
   // Whether prefs.dat is known to hold a good store, i.e. is worth keeping as
   // the backup. A damaged store must never overwrite a good backup.
   bool storeGood_ = false;
+  // prefs.dat held bytes that are not a store; they are renamed aside before
+  // the first flush replaces them.
+  bool storeDamaged_ = false;
+  // Why prefs.dat could not be read; while set, flushing is refused.
+  std::string storeBlocked_;
 };
 
 }  // namespace wr

@@ -1,5 +1,8 @@
 #include "game/core/GameModeManager.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <cmath>
 #include <string>
 
@@ -323,8 +326,16 @@ void GameModeManager::FixedUpdate() {
   float a = glm::length(now - lasPos);
   if (a < kOdometerJumpLimit) {
     if (wr::RollingCounter* counter = odometr.Get()) {
-      counter->SetRaw(counter->Raw() + a * kHectometresPerMetre);
-      if (a > 0) GameEvents::Get().odometerAdvanced.Invoke(a * kHectometresPerMetre, counter->Raw());
+      // A step adds about 0.008 hm; summed in the counter's float that rounds
+      // away more and more of each step as the total grows, so the sum lives
+      // in a double and the float only shows it. A value set from elsewhere
+      // (a loaded or wiped odometer) restarts the sum from there.
+      if (std::bit_cast<uint32_t>(counter->Raw()) != std::bit_cast<uint32_t>(odometerShown_))
+        odometerSum_ = counter->Raw();
+      odometerSum_ += static_cast<double>(a) * kHectometresPerMetre;
+      odometerShown_ = static_cast<float>(odometerSum_);
+      counter->SetRaw(odometerShown_);
+      if (a > 0) GameEvents::Get().odometerAdvanced.Invoke(static_cast<float>(static_cast<double>(a) * kHectometresPerMetre), odometerSum_);
     }
   }
   lasPos = now;

@@ -91,6 +91,9 @@ class GameModeManager : public wr::Component {
   float WrapShift(float x) const;
   void CreateQuickEnterButton();
   void UpdateDrivingHud(wr::VehicleController& car);
+  // The odometer's running sum in hectometres, and the float last shown from it.
+  double odometerSum_ = 0;
+  float odometerShown_ = -1;
 };
 
 }  // namespace game

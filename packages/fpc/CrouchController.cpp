@@ -21,7 +21,7 @@ bool CrouchController::RoomToStand() const {
   if (need <= 0) return true;
   Vec3 origin = transform().Position() + Vec3(0, from, 0);
   for (const RaycastHit& h :
-       Physics::RaycastAll(Ray(origin, Vec3(0, 1, 0)), need, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
+       Physics::RaycastAll(Ray{origin, Vec3(0, 1, 0)}, need, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
     if (h.collider && h.collider->Owner() && h.collider->Owner()->IsChildOf(Owner())) continue;
     return false;
   }

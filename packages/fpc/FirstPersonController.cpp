@@ -215,7 +215,7 @@ FirstPersonController::Probe FirstPersonController::Cast(const Vec3& origin, con
   Probe p;
   if (length <= 0) return p;
   for (const RaycastHit& h :
-       Physics::RaycastAll(Ray(origin, dir), length, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
+       Physics::RaycastAll(Ray{origin, dir}, length, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
     if (IsOwnCollider(h.collider)) continue;
     p.hit = true;
     p.distance = h.distance;

@@ -17,9 +17,14 @@ namespace {
 // caller's eyes (float hectometres times 0.1).
 constexpr double kUnitEpsilon = 1e-4;
 
+// The value as a count of last-wheel units, wrapped to the wheels' capacity:
+// always finite and in [0, capacity), so every digit taken from it is 0..9.
+// A value that is not a number or infinite (a damaged save) shows as zero.
 double Units(double value, int decimals, int totalDigits) {
-  double u = std::max(0.0, value) * std::pow(10.0, decimals) + kUnitEpsilon;
+  if (!std::isfinite(value) || value <= 0) return kUnitEpsilon;
+  double u = value * std::pow(10.0, decimals) + kUnitEpsilon;
   double capacity = std::pow(10.0, totalDigits);
+  if (!std::isfinite(u)) return kUnitEpsilon;
   return std::fmod(u, capacity);
 }
 }  // namespace

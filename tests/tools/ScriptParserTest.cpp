@@ -40,6 +40,26 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
       {"walkto 1 2 3", "walkto X Z [timeout S]"},
       {"get #Probe", "Class::field"},
       {"echo \"unterminated", "unterminated"},
+      // Durations and counts that no frame count can hold are refused up front.
+      {"frames 100000000", nullptr},
+      {"frames 3000000000", "not a whole number from 0 to 100000000"},
+      {"frames 2.5", "not a whole number"},
+      {"frames -1", "not a whole number"},
+      {"wait 86400", nullptr},
+      {"wait 1e40", "not a duration from 0 to 86400 s"},
+      {"wait-real 1e9", "not a duration"},
+      {"wait nan", "not a duration"},
+      {"until active Canvas/Go timeout 1e30", "until: '1e30' is not a duration"},
+      {"walkto 1 2 timeout inf", "walkto: 'inf' is not a duration"},
+      {"hold Canvas/Go 1e12", "not a duration"},
+      {"axis Vertical 1 1e12", "not a duration"},
+      {"drive 1 0 1e12", "not a duration"},
+      {"drag 0 0 1 1 1e12", "not a duration"},
+      {"key W 1e12", "not a duration"},
+      {"bench 1e12", "not a duration"},
+      {"timescale 1e40", "timescale: '1e40' is not from 0 to 1000"},
+      {"timescale 2", nullptr},
+      {"axis Vertical 1e12 1", nullptr},  // an axis value, not a duration
   };
   for (const Case& c : cases) {
     std::string script = std::string("# header\n\n") + c.line + "\n";

@@ -185,6 +185,43 @@ TEST_F(Runner, UntilSceneAndLog) {
   });
 }
 
+// Values a field cannot hold are refused and leave the field as it was.
+TEST_F(Runner, SetRefusesValuesTheFieldCannotHold) {
+  std::string deep = "[";
+  for (int i = 0; i < 100000; ++i) deep += "[";
+  Sequence({
+      {"set #Probe TinyProbe.count 7", kOk},
+      {"set #Probe TinyProbe.count 1e20", kFail},
+      {"set #Probe TinyProbe.count -1e20", kFail},
+      {"set #Probe TinyProbe.count 2147483648", kFail},
+      {"set #Probe TinyProbe.count 2.5", kFail},
+      {"expect #Probe TinyProbe.count == 7", kPass},
+      {"set #Probe TinyProbe.count -2147483648", kOk},
+      {"expect #Probe TinyProbe.count == -2147483648", kPass},
+      {"set #Probe TinyProbe.count 3e0", kOk},
+      {"expect #Probe TinyProbe.count == 3", kPass},
+      {"set #Probe TinyProbe.speed 1e39", kFail},
+      {"expect #Probe TinyProbe.speed ~= 1.505", kPass},
+  });
+  Outcome o = Do("set #Probe TinyProbe.items " + deep);
+  EXPECT_EQ(o.kind, kFail);
+  EXPECT_NE(o.message.find("nests deeper"), std::string::npos) << o.message;
+}
+
+TEST_F(Runner, PreferencesTakeEveryIntAndNoOverflowingFloat) {
+  Sequence({
+      {"pref set low int -2147483648", kOk},
+      {"expect pref low == -2147483648", kPass},
+      {"pref set high int 2147483647", kOk},
+      {"pref set over int 2147483648", kFail},
+      {"pref set under int -2147483649", kFail},
+      {"pref set big float 1e39", kFail},
+      {"pref set big float -1e39", kFail},
+      {"expect pref-missing big", kPass},
+      {"pref set big float 3.4e38", kOk},
+  });
+}
+
 TEST_F(Runner, PreferencesSurviveRestartButNotKill) {
   Sequence({
       {"pref set coins int 5", kOk},

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tools/playtest/FieldAccess.h"
 #include "tools/playtest/ObjectPath.h"
@@ -147,6 +149,10 @@ bool ScriptRunner::ParseValue(const Word& w, Json& out, std::string& error) {
       out[names[i]] = v;
     }
   } else if (t.front() == '{' || t.front() == '[') {
+    if (!JsonNestingWithin(t, kMaxJsonDepth)) {
+      error = "JSON value nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      return false;
+    }
     try {
       out = Json::parse(t);
     } catch (const std::exception& e) {
@@ -349,9 +355,11 @@ Outcome ScriptRunner::Pref(const ScriptLine& line) {
   } else if (!ParseNumber(value, d)) {
     return Outcome::Fail("'" + value.text + "' is not a number");
   } else if (type == "int") {
-    if (d != std::floor(d) || std::fabs(d) > 2147483647.0) return Outcome::Fail("'" + value.text + "' is not a 32-bit int");
+    if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
+      return Outcome::Fail("'" + value.text + "' is not a 32-bit int");
     p.SetInt(key, static_cast<int>(d));
   } else {
+    if (std::fabs(d) > std::numeric_limits<float>::max()) return Outcome::Fail("'" + value.text + "' is too large for a float");
     p.SetFloat(key, static_cast<float>(d));
   }
   return Outcome::Ok();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace wr::playtest {
 namespace {
@@ -50,6 +52,63 @@ bool CheckPref(const std::vector<Word>& w, std::string& error) {
   }
   error = "pref: expected 'get KEY', 'set KEY int|float|string VALUE', 'delete KEY' or 'dump'";
   return false;
+}
+
+// Where a command takes a duration in seconds (or `frames` a frame count).
+// Anything the runner turns into a number of frames is bounded here, so no
+// conversion to an int can overflow and a typo such as "wait 1e40" is a
+// parse error instead of a run that silently does nothing.
+struct DurationArg {
+  std::string_view command;
+  int index;  // argument index; -1: the word after a trailing "timeout"
+};
+constexpr std::array kDurationArgs = {
+    DurationArg{"frames", 0}, DurationArg{"wait", 0},  DurationArg{"wait-real", 0}, DurationArg{"bench", 0},
+    DurationArg{"hold", 1},   DurationArg{"key", 1},   DurationArg{"press", 1},     DurationArg{"axis", 2},
+    DurationArg{"drive", 2},  DurationArg{"drag", 4},  DurationArg{"walkto", -1},   DurationArg{"until", -1},
+};
+
+// Only words that read as numbers are checked; anything else is left to the
+// command, which names what it expected.
+bool CheckDurations(const ScriptLine& line, std::string& error) {
+  const std::string& c = line.Command();
+  for (const DurationArg& d : kDurationArgs) {
+    if (d.command != c) continue;
+    size_t i = 0;
+    if (d.index >= 0) {
+      i = static_cast<size_t>(d.index);
+      if (i >= line.ArgCount()) return true;
+    } else {
+      size_t n = line.ArgCount();
+      if (n < 2 || line.Arg(n - 2).text != "timeout") return true;
+      i = n - 1;
+    }
+    const Word& w = line.Arg(i);
+    if (w.quoted || w.text.empty()) return true;
+    char* end = nullptr;
+    double v = std::strtod(w.text.c_str(), &end);
+    if (*end != '\0') return true;
+    if (c == "frames") {
+      if (!(v >= 0 && v <= kMaxScriptFrames && v == std::floor(v))) {
+        error = "frames: '" + w.text + "' is not a whole number from 0 to " + std::to_string(kMaxScriptFrames);
+        return false;
+      }
+    } else if (!(v >= 0 && v <= kMaxScriptSeconds)) {
+      error = c + ": '" + w.text + "' is not a duration from 0 to " +
+              std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s";
+      return false;
+    }
+    return true;
+  }
+  if (c == "timescale" && line.ArgCount() == 1 && !line.Arg(0).quoted) {
+    char* end = nullptr;
+    double v = std::strtod(line.Arg(0).text.c_str(), &end);
+    if (*end == '\0' && !line.Arg(0).text.empty() && !(v >= 0 && v <= kMaxTimeScale)) {
+      error = "timescale: '" + line.Arg(0).text + "' is not from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale));
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -201,6 +260,7 @@ ParsedScript ParseScript(std::string_view text, std::string_view sourceName) {
       error = "expected 'set PATH COMPONENT.FIELD VALUE' or 'set Class::field VALUE'";
       ok = false;
     }
+    if (ok) ok = CheckDurations(line, error);
     if (!ok) {
       fail(error);
       continue;

@@ -31,6 +31,13 @@ struct ParsedScript {
 // by a blank or the end starts a comment; "#Name" is a word (an object path).
 bool SplitWords(std::string_view line, std::vector<Word>& out, std::string& error);
 
+// Bounds on what a script may ask for, checked when it is parsed: the
+// longest duration (a day of game time), the most frames one `frames` may
+// step, the fastest time scale.
+inline constexpr double kMaxScriptSeconds = 86400;
+inline constexpr double kMaxScriptFrames = 100000000;
+inline constexpr double kMaxTimeScale = 1000;
+
 // Parses a whole script and checks every command and its argument count, so a
 // typo at the end of a long script is reported before anything runs.
 ParsedScript ParseScript(std::string_view text, std::string_view sourceName);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -63,8 +64,13 @@ bool ScriptRunner::Step() {
   return true;
 }
 
+// Saturates instead of overflowing: the parser bounds script durations, and
+// this keeps any other caller's value from becoming an undefined conversion.
 int ScriptRunner::FramesFor(float seconds) const {
-  return std::max(0, static_cast<int>(std::ceil(seconds / config_.fixedFrameTime - 1e-4)));
+  double frames = std::ceil(static_cast<double>(seconds) / config_.fixedFrameTime - 1e-4);
+  if (!(frames > 0)) return 0;  // also NaN
+  if (frames >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(frames);
 }
 
 Outcome ScriptRunner::StepFrames(int n) {

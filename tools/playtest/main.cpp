@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/Game.h"
+#include "engine/app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "tools/playtest/ScriptRunner.h"
 
@@ -29,44 +30,24 @@ std::filesystem::path FreshDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wr::AppConfig config;
+  wr::CommandLine args;
   // Offscreen gives screenshots without a display; the platform falls back
   // to headless when no EGL context can be made.
-  config.platform.mode = wr::PlatformConfig::Offscreen;
-  config.fixedFrameTime = 1.0f / 60.0f;
-  std::string script;
-  bool quiet = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (a == "--headless") config.platform.mode = wr::PlatformConfig::Headless;
-    else if (a == "--offscreen") config.platform.mode = wr::PlatformConfig::Offscreen;
-    else if (a == "--window") config.platform.mode = wr::PlatformConfig::Window;
-    else if (a == "--data") config.dataFolder = next();
-    else if (a == "--scene") config.firstScene = next();
-    else if (a == "--quiet") quiet = true;
-    else if (a == "--fps") {
-      int fps = std::atoi(next().c_str());
-      if (fps <= 0) {
-        std::cerr << "wasteland-playtest: --fps needs a positive number\n";
-        return 2;
-      }
-      config.fixedFrameTime = 1.0f / static_cast<float>(fps);
-    } else if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    } else if (script.empty() && (a == "-" || a[0] != '-')) {
-      script = a;
-    } else {
-      std::cerr << "wasteland-playtest: unknown argument " << a << "\n";
-      Usage();
-      return 2;
-    }
-  }
-  if (script.empty()) {
+  args.config.platform.mode = wr::PlatformConfig::Offscreen;
+  args.config.fixedFrameTime = 1.0f / 60.0f;
+  std::string error;
+  if (!wr::ParseCommandLine(argc, argv, {.quiet = true, .script = true}, args, error)) {
+    std::cerr << "wasteland-playtest: " << error << "\n";
     Usage();
     return 2;
   }
+  if (args.help) {
+    Usage();
+    return 0;
+  }
+  wr::AppConfig config = args.config;
+  const std::string script = args.script;
+  const bool quiet = args.quiet;
   std::stringstream text;
   if (script == "-") {
     text << std::cin.rdbuf();

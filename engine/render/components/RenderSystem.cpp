@@ -189,12 +189,12 @@ void RenderSystem::OnRender() {
     screenshotPath_.clear();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
+    lastScreenshotSaved_ = false;
     if (!renderer_->ReadPixels(rgba, w, h)) {
       Log::Warning("Render: no image to capture (running without a GPU renderer)");
-    } else if (WritePng(path, rgba, w, h)) {
+    } else if (WritePng(path, rgba, w, h)) {  // logs its own failure with the reason
+      lastScreenshotSaved_ = true;
       Log::Info("Render: screenshot saved to " + path.string());
-    } else {
-      Log::Error("Render: could not write screenshot " + path.string());
     }
   }
 }

@@ -37,6 +37,8 @@ class RenderSystem : public EngineSystem {
   // that nothing can be captured.
   void RequestScreenshot(std::filesystem::path path);
   bool ScreenshotPending() const { return !screenshotPath_.empty(); }
+  // Whether the last requested screenshot was written whole (false until one is).
+  bool LastScreenshotSaved() const { return lastScreenshotSaved_; }
   // Fills rgba with the last frame; false with a null renderer. Only valid
   // right after rendering (before the buffers are swapped): use RequestCapture.
   bool CaptureLastFrame(std::vector<uint8_t>& rgba, int& w, int& h);
@@ -75,6 +77,7 @@ class RenderSystem : public EngineSystem {
   RenderStats stats_;
   int lastItems_ = 0;
   std::filesystem::path screenshotPath_;
+  bool lastScreenshotSaved_ = false;
   void AddDebugLines(FrameData& frame);
   DebugLineSource debugLines_;
   std::shared_ptr<Mesh> debugMesh_;

@@ -10,7 +10,9 @@
 
 namespace game_test {
 
-enum class Weather : int8_t { Clear = 0, Dust = 1, Storm = 2 };
+// Values with a gap, so a range check alone would let 3 through.
+enum class Weather : int8_t { Clear = 0, Dust = 1, Storm = 2, Blizzard = 4 };
+WR_ENUM_VALUES(Weather, Clear, Dust, Storm, Blizzard)
 
 struct Item {
   std::string id;
@@ -166,6 +168,8 @@ TEST(JsonRecordTest, BadInputFailsWithAPathAndLeavesTheRecordUntouched) {
       {R"({"stage": 256})", "stage: 256 is out of range"},
       {R"({"stage": -1})", "stage: -1 is out of range"},
       {R"({"weather": 200})", "weather: 200 is out of range"},
+      {R"({"weather": 3})", "weather: 3 is not a value of Weather"},
+      {R"({"weather": -1})", "weather: -1 is not a value of Weather"},
       {R"({"done": 1})", "done: expected a boolean, got number"},
       {R"({"name": null})", "name: expected a string, got null"},
       {R"({"progress": "fast"})", "progress: expected a number, got string \"fast\""},
@@ -187,6 +191,55 @@ TEST(JsonRecordTest, BadInputFailsWithAPathAndLeavesTheRecordUntouched) {
   }
   MissionState m;
   EXPECT_FALSE(FromJson("nonsense", m));  // the message is optional
+}
+
+TEST(JsonRecordTest, EveryDeclaredEnumValueReadsBack) {
+  for (Weather w : {Weather::Clear, Weather::Dust, Weather::Storm, Weather::Blizzard}) {
+    MissionState m;
+    m.weather = w;
+    MissionState back;
+    ASSERT_TRUE(FromJson(ToJson(m), back));
+    EXPECT_EQ(back.weather, w);
+  }
+}
+
+// A save is text from outside the game: nesting and size must not decide
+// whether the game survives reading it.
+TEST(JsonRecordTest, HostileNestingAndSizeAreRefusedWithoutCrashing) {
+  struct Case {
+    std::string name;
+    std::string text;
+    const char* messagePart;  // nullptr: must read fine
+  };
+  auto nested = [](size_t depth, const std::string& open, const std::string& close, const std::string& inner) {
+    std::string s;
+    for (size_t i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (size_t i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  const Case cases[] = {
+      {"60000 arrays", R"({"ids": )" + nested(60000, "[", "]", "") + "}", "nests deeper than"},
+      {"60000 unclosed arrays", std::string(60000, '['), "nests deeper than"},
+      {"60000 objects", nested(60000, R"({"a":)", "}", "1"), "nests deeper than"},
+      // Brackets inside strings, escaped quotes included, are not nesting.
+      {"brackets in a string", R"({"name": ")" + std::string(5000, '[') + R"(\"[[[", "index": 3})", nullptr},
+      {"nesting at the limit", nested(kMaxJsonDepth - 1, R"({"x":)", "}", "1"), nullptr},
+      {"oversized", R"({"name": ")" + std::string(kMaxJsonBytes, 'a') + R"("})", "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MissionState m = SampleMission();
+    std::string error;
+    bool ok = FromJson(c.text, m, &error);
+    if (!c.messagePart) {
+      EXPECT_TRUE(ok) << error;
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(c.messagePart), std::string::npos) << "error was: " << error;
+    EXPECT_EQ(m, SampleMission());
+  }
 }
 
 TEST(JsonRecordTest, ErrorsInsideNestedRecordsNameTheFullPath) {

@@ -11,6 +11,11 @@
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "tests/engine/storage/StorageTestFolder.h"
 
@@ -291,54 +296,130 @@ TEST_F(PreferenceStoreDamageTest, BothDamagedStartsEmptyWithAWarning) {
   }
 }
 
-// ---- default folder ----
+// ---- files the store cannot or must not read ----
 
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-  }
-  ~ScopedEnv() {
-    if (saved_)
-      ::setenv(name_, saved_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  void Set(const char* v) {
-    if (v)
-      ::setenv(name_, v, 1);
-    else
-      ::unsetenv(name_);
-  }
+std::vector<std::filesystem::path> DamagedAside(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().rfind("prefs.dat.damaged-", 0) == 0) out.push_back(e.path());
+  return out;
+}
 
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-TEST(PreferenceStoreFolderTest, DefaultFolderFollowsTheEnvironment) {
+// Whatever stands at prefs.dat that cannot be read must survive the session
+// untouched: the game plays on the backup (or defaults) and saves nothing.
+TEST_F(PreferenceStoreDamageTest, UnreadableStoreIsNeverWrittenOver) {
   struct Case {
-    const char* dataDir;
-    const char* xdg;
-    const char* home;
-    const char* expected;
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* why;
   };
   const Case cases[] = {
-      {"/data/wr", "/xdg", "/home/p", "/data/wr"},
-      {nullptr, "/xdg", "/home/p", "/xdg/wasteland-road"},
-      {"", "/xdg", "/home/p", "/xdg/wasteland-road"},  // empty counts as unset
-      {nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/wasteland-road"},
-      {nullptr, nullptr, "/home/p", "/home/p/.local/share/wasteland-road"},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "not a regular file"},
   };
-  ScopedEnv dataDir("WR_DATA_DIR"), xdg("XDG_DATA_HOME"), home("HOME");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    dataDir.Set(c.dataDir);
-    xdg.Set(c.xdg);
-    home.Set(c.home);
-    EXPECT_EQ(PreferenceStore::DefaultFolder(), std::filesystem::path(c.expected));
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Folder());
+    WriteTwoStates();
+    std::filesystem::remove(StoreFile());
+    c.make(StoreFile());
+    const auto before = std::filesystem::symlink_status(StoreFile()).type();
+    LogCapture log;
+    {
+      PreferenceStore store(Folder());
+      EXPECT_TRUE(store.SavingBlocked());
+      EXPECT_EQ(store.GetInt("counter"), 1);  // the backup still plays
+      EXPECT_TRUE(log.Contains(LogLevel::Error, c.why));
+      store.SetInt("counter", 99);
+      EXPECT_FALSE(store.Flush());
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefs: flush refused"));
+      EXPECT_TRUE(store.Dirty());
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(StoreFile()).type(), before);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "prefs.tmp"));
+    EXPECT_TRUE(DamagedAside(Folder()).empty());
   }
 }
+
+// The permission case needs a user the file's mode applies to; as root the
+// check runs in a child that drops to "nobody".
+TEST_F(PreferenceStoreDamageTest, StoreWithoutReadPermissionKeepsItsKeys) {
+  WriteTwoStates();
+  ASSERT_EQ(::chmod(StoreFile().c_str(), 0), 0);
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(Folder(), std::filesystem::perms::all);
+  std::filesystem::permissions(BackupFile(), std::filesystem::perms::all);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(10);
+    int code = 0;
+    {
+      PreferenceStore store(Folder());
+      if (!store.SavingBlocked()) code |= 1;
+      store.SetInt("one key", 1);
+      if (store.Flush()) code |= 2;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not blocked, 2: flushed over the store, 10: setuid failed";
+  ASSERT_EQ(::chmod(StoreFile().c_str(), 0644), 0);
+  EXPECT_EQ(ReadBytes(StoreFile()), good_);
+  PreferenceStore store(Folder());
+  EXPECT_EQ(store.GetInt("counter"), 2);
+  EXPECT_FALSE(store.HasKey("one key"));
+}
+
+TEST_F(PreferenceStoreDamageTest, HugeStoreIsSetAsideUnreadAndReplaced) {
+  WriteTwoStates();
+  // 20 GB of holes: reading it whole would take the memory and the start-up.
+  {
+    int fd = ::open(StoreFile().c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{20} * 1024 * 1024 * 1024), 0);
+    ::close(fd);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(StoreFile().c_str(), &st), 0);
+  const ino_t inode = st.st_ino;
+  LogCapture log;
+  {
+    PreferenceStore store(Folder());
+    EXPECT_FALSE(store.SavingBlocked());
+    EXPECT_EQ(store.GetInt("counter"), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "more than a store can be"));
+    ASSERT_TRUE(store.Flush());
+  }
+  auto aside = DamagedAside(Folder());
+  ASSERT_EQ(aside.size(), 1u);
+  ASSERT_EQ(::stat(aside[0].c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, inode);  // the very file, moved, not copied
+  EXPECT_EQ(st.st_size, off_t{20} * 1024 * 1024 * 1024);
+  EXPECT_EQ(PreferenceStore(Folder()).GetInt("counter"), 1);
+}
+
+TEST_F(PreferenceStoreDamageTest, DamagedStoreIsKeptAsideBeforeTheFlushReplacesIt) {
+  WriteTwoStates();
+  WriteBytes(StoreFile(), "WRPREFS 1 bits of a store someone may want back");
+  {
+    PreferenceStore store(Folder());
+    EXPECT_TRUE(store.Keys().size() > 0);
+    EXPECT_TRUE(DamagedAside(Folder()).empty());  // loading moves nothing
+    ASSERT_TRUE(store.Flush());
+    store.SetInt("counter", 5);
+    ASSERT_TRUE(store.Flush());  // the second flush has nothing more to set aside
+  }
+  auto aside = DamagedAside(Folder());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadBytes(aside[0]), "WRPREFS 1 bits of a store someone may want back");
+  EXPECT_EQ(PreferenceStore(Folder()).GetInt("counter"), 5);
+}
+
 
 }  // namespace
 }  // namespace wr

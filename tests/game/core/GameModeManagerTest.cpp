@@ -460,6 +460,22 @@ TEST_F(ModeFixture, OdometerCountsStepsBelowTwentyMetres) {
   EXPECT_NEAR(counter->Raw() - before, 0.05f, 1e-4f);
 }
 
+// Small steps on a long-driven car: at 20,000 km a float total can no longer
+// take a 0.4 m step at all, and long before that it rounds every step.
+TEST_F(ModeFixture, OdometerKeepsEveryStepOnALongDrivenCar) {
+  for (float startHm : {0.0f, 20000.0f, 200000.0f}) {
+    SCOPED_TRACE(startHm);
+    counter->SetRaw(startHm);
+    world.Frame(0.02f);
+    for (int i = 0; i < 5000; ++i) {
+      player->transform().Translate(Vec3(i % 2 ? 0.4f : -0.4f, 0, 0));  // back and forth, 0.4 m per step
+      world.Frame(0.02f);
+    }
+    // 5000 x 0.4 m = 2 km = 20 hm; the float key shows it to its own precision.
+    EXPECT_NEAR(counter->Raw(), startHm + 20.0f, 0.05f);
+  }
+}
+
 TEST(GameModeManagerStart, RestoresOdometerFromStore) {
   test::GameTestWorld world;
   world.prefs->SetFloat("odometr", 123.4f);

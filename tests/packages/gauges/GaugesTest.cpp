@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "engine/scene/Engine.h"
@@ -31,6 +32,35 @@ TEST(RollingCounterDigits, HectometresShowAsKilometresWithOneDecimal) {
   for (const DigitsCase& c : cases) {
     SCOPED_TRACE(c.raw);
     EXPECT_EQ(RollingCounter::FormatDigits(c.raw * 0.1, 6, 1, c.leadingZeros), c.shown);
+  }
+}
+
+// A damaged save can hold any float in the odometer key; every one of them
+// must give wheels with digits 0..9.
+TEST(RollingCounterDigits, NonFiniteAndHugeValuesStillShowDigits) {
+  const struct {
+    double value;
+    const char* shown;  // nullptr: any digits will do
+  } cases[] = {
+      {std::numeric_limits<double>::infinity(), "0.0"},
+      {-std::numeric_limits<double>::infinity(), "0.0"},
+      {std::numeric_limits<double>::quiet_NaN(), "0.0"},
+      {std::numeric_limits<double>::max(), "0.0"},  // times ten is infinite
+      {static_cast<double>(std::numeric_limits<float>::max()), nullptr},
+      {1e300, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    for (const DigitWheel& w : RollingCounter::ComputeWheels(c.value, 6, 1)) {
+      EXPECT_GE(w.digit, 0);
+      EXPECT_LE(w.digit, 9);
+      EXPECT_GE(w.next, 0);
+      EXPECT_LE(w.next, 9);
+      EXPECT_TRUE(w.roll >= 0 && w.roll < 1) << w.roll;
+    }
+    std::string text = RollingCounter::FormatDigits(c.value, 6, 1, false);
+    if (c.shown) EXPECT_EQ(text, c.shown);
+    for (char ch : text) EXPECT_TRUE(ch == '.' || (ch >= '0' && ch <= '9')) << text;
   }
 }
 
