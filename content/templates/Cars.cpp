@@ -335,10 +335,10 @@ CarDescription Gaz() {
   t.brakeTorque = 1330;          // N*m per wheel: some 30 m from 60 km/h
   t.handbrakeTorque = 3500;      // N*m per wheel
   t.hillHoldTorque = 3500;       // N*m per wheel
-  t.gearRatios = {4.4f, 1.7f, 1.25f, 1.0f};
+  t.gearRatios = {4.4f, 1.6f, 1.2f, 1.0f};
   t.finalDrive = 5.6f;
   t.shiftCut = 1.4f;             // s: double-declutching
-  t.dragCoefficient = 2.2f;      // N per (m/s)^2: a flat windscreen and a tarpaulin
+  t.dragCoefficient = 2.4f;      // N per (m/s)^2: a flat windscreen and a tarpaulin
   t.tyreGrip = 0.5f;             // hard truck tyres: it slides before it tips at walking-pace lock
   t.maxSteerAngle = 40;          // degrees: some 14 m
   t.highSpeedSteerAngle = 6;     // degrees
@@ -428,17 +428,19 @@ CarDescription Ikarus() {
   d.fuelNeckPosition = {-(halfW + 0.02f), 0.9f, -3.6f};
   d.fuelTank = 40;
   d.fuelCapacity = 150;
-  // Nine tonnes of bus: six slow gears, a long stop and a wide circle.
+  // Nine tonnes of bus: seven close gears to keep the engine at its best, a
+  // long stop and a wide circle.
   CarTuning& t = d.tuning;
   t.centreOfMassHeight = 1.2f;   // m
   t.brakeTorque = 3750;          // N*m per wheel: some 30 m from 60 km/h
   t.handbrakeTorque = 6000;      // N*m per wheel
   t.hillHoldTorque = 6000;       // N*m per wheel
-  t.gearRatios = {8.5f, 5.2f, 3.4f, 2.3f, 1.6f, 1.2f};
+  t.gearRatios = {9.0f, 6.0f, 4.2f, 3.0f, 2.2f, 1.6f, 1.2f};
   t.finalDrive = 7.0f;
-  t.shiftCut = 0.45f;            // s
-  t.dragCoefficient = 1.2f;      // N per (m/s)^2
-  t.rollingResistance = 0.011f;  // share of the weight: hard, high-pressure tyres
+  t.shiftUpRpm = 5600;
+  t.shiftCut = 0.3f;             // s
+  t.dragCoefficient = 1.0f;      // N per (m/s)^2
+  t.rollingResistance = 0.009f;  // share of the weight: hard, high-pressure tyres
   t.tyreGrip = 0.48f;            // hard, narrow tyres under nine tonnes
   t.maxSteerAngle = 38;          // degrees: a circle of some 21 m
   t.highSpeedSteerAngle = 5;     // degrees
