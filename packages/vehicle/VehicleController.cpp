@@ -21,6 +21,8 @@ constexpr float kFlippedUpY = 0.3f;
 constexpr float kReverseFadeKmh = 3.0f;
 // Below this road speed (m/s) a seated car with no pedal counts as standing and the hill hold grips.
 constexpr float kHillHoldSpeed = 0.8f;
+// Below this sliding speed (m/s) held wheels grip like static friction.
+constexpr float kHoldSpeed = 0.3f;
 // Burned fuel leaves the tank in portions of at least this many litres.
 constexpr double kFuelPortion = 1e-3;
 constexpr float kGravity = 9.81f;
@@ -241,6 +243,37 @@ void VehicleController::ApplyLoadTransfer(Rigidbody& body, float dt) {
   body.SetAngularVelocity(w + (fwd * rollChange + right * pitchChange) * dt);
 }
 
+void VehicleController::HoldStill(Rigidbody& body, float holdTorque) {
+  // The wheel brakes alone let a car creep down a slope (the tyre contacts
+  // slip a little every step), so held wheels act like static friction:
+  // they cancel the pull of gravity along the road and what is left of the
+  // motion, up to what the brakes could hold.
+  Vec3 normal(0);
+  float radius = 0;
+  int grounded = 0;
+  for (auto& w : wheels_) {
+    WheelCollider* wc = w.wheel.Get();
+    if (!wc || !wc->IsActiveAndEnabled() || !wc->IsGrounded()) continue;
+    normal += wc->ContactNormal();
+    radius += wc->EffectiveRadius();
+    ++grounded;
+  }
+  if (grounded < 3) return;
+  normal = glm::normalize(normal);
+  radius /= static_cast<float>(grounded);
+  Vec3 v = body.Velocity();
+  Vec3 slide = v - normal * glm::dot(v, normal);
+  if (glm::length(slide) > kHoldSpeed) return;  // rolling: the brakes do the work
+  float dt = Time::FixedDeltaTime();
+  Vec3 gravity(0, -kGravity, 0);
+  Vec3 downhill = gravity - normal * glm::dot(gravity, normal);
+  Vec3 force = -body.Mass() * (downhill + (dt > 0 ? slide / std::max(dt * 4, 1e-3f) : Vec3(0)));
+  float limit = holdTorque * static_cast<float>(grounded) / std::max(radius, 0.05f);
+  float size = glm::length(force);
+  if (size > limit) force *= limit / size;
+  body.AddForce(force);
+}
+
 void VehicleController::UpdateAutoUnflip(float dt) {
   if (autoUnflipSeconds <= 0 || !canControl || !IsFlipped() || speed > 3.0f) {
     flippedTime_ = 0;
@@ -319,8 +352,10 @@ void VehicleController::FixedUpdate() {
 
   float brake = out.brake * maxBrakeTorque;
   bool noPedal = std::fabs(throttleInput) < 0.05f;
-  if (!canControl) brake = std::max(brake, handbrakeTorque);
-  else if (noPedal && engineRunning && std::fabs(forwardSpeed_) < kHillHoldSpeed) brake = std::max(brake, hillHoldTorque);
+  float holdTorque = 0;  // N*m per wheel holding the car where it stands
+  if (!canControl) holdTorque = handbrakeTorque;
+  else if (noPedal && engineRunning && std::fabs(forwardSpeed_) < kHillHoldSpeed) holdTorque = hillHoldTorque;
+  if (holdTorque > 0) brake = std::max(brake, holdTorque);
   else if (noPedal) brake = std::max(brake, rollingBrakeTorque);
   float perWheel = driven > 0 ? out.wheelTorque / static_cast<float>(driven) : 0.0f;
   if (drive_.Gear() < 0) {
@@ -342,6 +377,7 @@ void VehicleController::FixedUpdate() {
     ApplyGrip(w, *wc);
   }
 
+  if (holdTorque > 0) HoldStill(*body, holdTorque);
   float roadSpeed = glm::length(vel);
   body->AddForce(-vel * (roadSpeed * std::max(dragCoefficient, 0.0f)));
   if (rollingResistance > 0 && roadSpeed > 1e-3f && std::any_of(wheels_.begin(), wheels_.end(), [](const WheelSlot& w) { return w.wheel.Get() && w.wheel->IsGrounded(); })) {

@@ -150,6 +150,7 @@ class VehicleController : public Component {
   float RadiusScale(const WheelCollider& wc) const;
   void MeasureShell();
   void ApplyLoadTransfer(Rigidbody& body, float dt);
+  void HoldStill(Rigidbody& body, float holdTorque);
   void ScanWheels();
   bool WheelsChanged();
   void SyncEngineFlag();

@@ -176,10 +176,11 @@ TEST_F(Driving, FuelBurnedDoesNotDependOnTheTankLevel) {
     }
   });
   for (VehicleController* v : cars) v->StartEngine();
-  Steps(5000);  // 100 s of idling
-  const float expected = 12 * 0.12f * 100 / 3600;
+  Steps(25000);  // 500 s of idling
+  // Burned fuel leaves the tank in millilitre portions: up to one may still be owed.
+  const float expected = 12 * 0.12f * 500 / 3600;
   for (size_t i = 0; i < cars.size(); ++i)
-    EXPECT_NEAR(tanks[i] - cars[i]->fuelTank, expected, expected * 0.005f) << tanks[i] << " L in the tank";
+    EXPECT_NEAR(tanks[i] - cars[i]->fuelTank, expected - 0.0005f, 0.0015f) << tanks[i] << " L in the tank";
 }
 
 // Seated with the engine running and no pedal, a car stands on a 20 % grade;
