@@ -27,6 +27,8 @@ constexpr float kTerrainCell = 20;
 constexpr float kTerrainChunk = 400;  // metres of X per terrain object
 constexpr float kRoadChunk = 200;
 constexpr float kLaneWidth = 3.6f;
+// The escarpment rises between these distances from the road (m) by kCliffHeight.
+constexpr float kCliffFoot = 335, kCliffTop = 370, kCliffHeight = 45;
 
 float Smooth(float e0, float e1, float x) {
   float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -34,26 +36,37 @@ float Smooth(float e0, float e1, float x) {
 }
 
 // Height of the plain: flat along the road and around the garage yard,
-// rolling dunes and low ridges further out.
+// rolling dunes and low foothills further out, and a sandstone escarpment
+// that closes the plain on both sides of the road well before the terrain
+// ends. Everything below the escarpment stays within a 16 % grade, which
+// every car climbs in first gear on the weakest engine; the escarpment's
+// face (over 50 degrees for most of its 45 m) neither a car nor a walker
+// gets up, so no one reaches the terrain's edge.
 float TerrainHeight(float x, float z) {
   float fromRoad = std::abs(z - kRoadZ);
   float yardX = std::max(0.0f, std::abs(x - 15.0f) - 30.0f);
   float yardZ = std::max(0.0f, std::abs(z - 630.0f) - 40.0f);
   float fromYard = std::sqrt(yardX * yardX + yardZ * yardZ);
   float rise = Smooth(30, 140, fromRoad) * Smooth(0, 60, fromYard);
-  float dunes = 3.0f * std::sin(x * 0.011f + z * 0.004f) + 2.0f * std::sin(x * 0.027f - z * 0.019f + 1.3f) +
-                1.2f * std::sin(z * 0.05f + x * 0.008f);
-  float ridge = Smooth(250, 420, fromRoad) * 18.0f;
-  return kGround + rise * (dunes + 5.0f + ridge);
+  float dunes = 1.65f * std::sin(x * 0.011f + z * 0.004f) + 1.1f * std::sin(x * 0.027f - z * 0.019f + 1.3f) +
+                0.66f * std::sin(z * 0.05f + x * 0.008f);
+  float foothills = Smooth(200, 330, fromRoad) * 9.0f;
+  return kGround + rise * (dunes + 5.0f + foothills) + Smooth(kCliffFoot, kCliffTop, fromRoad) * kCliffHeight;
 }
 
 Color TerrainColour(float height, float x, float z) {
+  // The sand darkens with height up the foothills; the escarpment is bare rock.
   float t = std::clamp((height - kGround) / 20.0f, 0.0f, 1.0f);
+  float rock = std::clamp((std::abs(z - kRoadZ) - kCliffFoot) / (kCliffTop - kCliffFoot), 0.0f, 1.0f);
   float speckle = 0.04f * std::sin(x * 0.37f + z * 0.21f);
   Color c;
   c.r = colors::kSand.r + (colors::kSandDark.r - colors::kSand.r) * t + speckle;
   c.g = colors::kSand.g + (colors::kSandDark.g - colors::kSand.g) * t + speckle;
   c.b = colors::kSand.b + (colors::kSandDark.b - colors::kSand.b) * t + speckle;
+  const Color stone(0.52f, 0.40f, 0.31f, 1);
+  c.r += (stone.r - c.r) * rock;
+  c.g += (stone.g - c.g) * rock;
+  c.b += (stone.b - c.b) * rock;
   c.a = 1;
   return c;
 }

@@ -206,14 +206,33 @@ void BuildBody(wr::GameObject& root, const CarDescription& d, const std::shared_
 // wheel pose, so a mounted wheel part turns and bounces with it. The point
 // has no children until a wheel is mounted (its start-up then shrinks the
 // collider to 0.01 m: the empty hub does not touch the ground).
+// The weight one wheel carries at rest (N): the body's mass sits at its
+// origin, so each axle carries the share set by the other axle's distance.
+float WheelLoad(const CarDescription& d, const CarWheelDesc& w) {
+  float front = -1e9f, rear = 1e9f;
+  for (const auto& o : d.wheels) {
+    front = std::max(front, o.mount.z);
+    rear = std::min(rear, o.mount.z);
+  }
+  int onAxle = 0;
+  for (const auto& o : d.wheels) onAxle += std::abs(o.mount.z - w.mount.z) < 0.05f ? 1 : 0;
+  float base = front - rear;
+  float share = base > 0.1f ? (w.mount.z > 0.5f * (front + rear) ? -rear : front) / base : 0.5f;
+  return d.mass * 9.81f * std::clamp(share, 0.0f, 1.0f) / static_cast<float>(std::max(onAxle, 1));
+}
+
 void BuildWheelPoints(wr::GameObject& root, const CarDescription& d) {
   wr::GameObject* wheels = root.CreateChild(car_parts::kWheels);
+  const CarTuning& t = d.tuning;
   for (const auto& w : d.wheels) {
     wr::GameObject* wheelObj = wheels->CreateChild(w.name);
     wheelObj->transform().SetLocalPosition(w.mount);
     auto* collider = wheelObj->AddComponent<wr::WheelCollider>();
     collider->radius = d.wheelRadius;
     collider->suspensionDistance = d.suspensionDistance;
+    float load = WheelLoad(d, w);
+    collider->spring = load / std::max(t.sag * d.suspensionDistance, 0.01f);
+    collider->damper = 2.0f * t.dampingRatio * std::sqrt(collider->spring * load / 9.81f);
     wr::GameObject* point = wheelObj->CreateChild(car_parts::kWheelPoint);
     point->transform().SetLocalPosition({0, d.wheelRadius - w.mount.y, 0});
     point->AddComponent<wr::VehicleWheelVisual>()->SetWheel(collider);
@@ -349,6 +368,33 @@ void BuildCar(wr::GameObject& root, const CarDescription& d) {
   vc->fuelCapacity = d.fuelCapacity;
   vc->driveFront = d.driveFront;
   vc->driveRear = d.driveRear;
+  const CarTuning& t = d.tuning;
+  vc->centreOfMassHeight = t.centreOfMassHeight;
+  vc->tyreGrip = t.tyreGrip;
+  vc->designWheelRadius = d.wheelRadius;
+  vc->maxBrakeTorque = t.brakeTorque;
+  vc->handbrakeTorque = t.handbrakeTorque;
+  vc->hillHoldTorque = t.hillHoldTorque;
+  vc->dragCoefficient = t.dragCoefficient;
+  vc->rollingResistance = t.rollingResistance;
+  vc->downforce = t.downforce;
+  vc->maxSteerAngle = t.maxSteerAngle;
+  vc->highSpeedSteerAngle = t.highSpeedSteerAngle;
+  vc->steerFalloffSpeed = t.steerFalloffSpeed;
+  vc->antiRoll = t.antiRoll;
+  vc->rollDamping = t.rollDamping;
+  wr::DrivetrainTuning& g = vc->drivetrain;
+  g.gearRatios = t.gearRatios;
+  g.finalDrive = t.finalDrive;
+  g.redlineRpm = t.redlineRpm;
+  g.peakTorqueRpm = t.peakTorqueRpm;
+  g.shiftUpRpm = t.shiftUpRpm;
+  g.shiftDownRpm = t.shiftDownRpm;
+  g.shiftDelay = t.shiftDelay;
+  g.shiftCut = t.shiftCut;
+  g.baseTorque = 160;  // engine_1: every car's gearing is laid out for it
+  g.torqueResponse = t.torqueResponse;
+  g.revResponse = t.revResponse;
   // Start, stop and the hum that follows the rpm once an engine runs.
   root.AddComponent<wr::VehicleEngineSound>();
 

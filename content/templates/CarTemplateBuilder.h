@@ -47,6 +47,43 @@ struct CarExtraDesc {
   bool solid = false;
 };
 
+// How a car drives: the values BuildCar gives the car's vehicle controller
+// and wheel colliders. The engine (torque, consumption) and the disks
+// (radius, grip) are parts and come on top; these are the car's own.
+struct CarTuning {
+  float centreOfMassHeight = 0.5f;  // metres above the ground
+  // Suspension: each wheel's spring is sized from the load on its axle so
+  // that the car's weight compresses `sag` of the travel at rest, which
+  // puts the body level on the mount heights the car is drawn for.
+  float sag = 0.4f;           // share of the travel taken up at rest
+  float dampingRatio = 0.35f; // share of critical damping of each corner
+  float tyreGrip = 0.62f;     // multiplies the grip the fitted disk brings
+  float brakeTorque = 560;    // N*m per wheel at full brake, on the design wheel
+  float handbrakeTorque = 2500;  // N*m per wheel, parked
+  float hillHoldTorque = 2500;   // N*m per wheel, seated with the engine running and no pedal
+  std::vector<float> gearRatios{3.3f, 2.0f, 1.38f, 1.0f, 0.8f};
+  float finalDrive = 3.9f;
+  float redlineRpm = 6000;
+  float peakTorqueRpm = 3800;
+  float shiftUpRpm = 5400;
+  float shiftDownRpm = 2200;
+  float shiftDelay = 0.35f;      // seconds between shifts
+  float shiftCut = 0.3f;         // seconds without drive at each shift
+  // Engine levels: drive torque = 160 N*m * (engine torque / 160)^torqueResponse,
+  // and the rpm band stretches by (engine torque / 160)^revResponse, so each
+  // level takes some 15 % off the 0-60 time and adds some 8 % of top speed.
+  float torqueResponse = 0.5f;
+  float revResponse = 0.15f;
+  float dragCoefficient = 1.0f;  // N per (m/s)^2
+  float rollingResistance = 0.015f;  // share of the weight
+  float downforce = 0.3f;        // N per (m/s)^2
+  float maxSteerAngle = 35;      // degrees at walking pace
+  float highSpeedSteerAngle = 8; // degrees at steerFalloffSpeed and above
+  float steerFalloffSpeed = 110; // km/h
+  float antiRoll = 40;           // 1/s^2 per radian of roll, the anti-roll bars
+  float rollDamping = 4;         // 1/s
+};
+
 // Everything that distinguishes one car template from another. The car's
 // local frame: +Z forward, +X to the driver's right, y = 0 at the ground
 // with the suspension at rest.
@@ -77,6 +114,7 @@ struct CarDescription {
   wr::Vec3 fuelNeckPosition{-0.8f, 0.7f, -1.5f};
   float fuelTank = 20, fuelCapacity = 40;  // litres
   bool driveFront = false, driveRear = true;
+  CarTuning tuning;
 };
 
 // Object names inside every car template.

@@ -122,6 +122,14 @@ CarDescription JCar() {
   d.fuelNeckPosition = {-0.83f, 0.66f, -1.62f};
   d.fuelTank = 20;
   d.fuelCapacity = 40;
+  // Light and nimble: the yardstick the other cars are tuned around.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.5f;  // m
+  t.brakeTorque = 560;          // N*m per wheel: some 20 m from 60 km/h
+  t.gearRatios = {1.85f, 1.25f, 0.92f, 0.72f};
+  t.finalDrive = 3.4f;
+  t.dragCoefficient = 1.2f;     // N per (m/s)^2: tops out near 130 km/h on engine_1
+  t.maxSteerAngle = 35;         // degrees: a 9.6 m circle
   return d;
 }
 
@@ -143,6 +151,14 @@ CarDescription KCar() {
   d.fuelNeckPosition = {0.86f, 0.7f, -1.6f};
   d.fuelTank = 15;
   d.fuelCapacity = 42;
+  // The boxy saloon: a little heavier than the starter car, the same box.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.52f;  // m
+  t.brakeTorque = 590;           // N*m per wheel
+  t.gearRatios = {1.85f, 1.25f, 0.92f, 0.72f};
+  t.finalDrive = 3.45f;
+  t.dragCoefficient = 1.25f;     // N per (m/s)^2: the upright glass costs top speed
+  t.maxSteerAngle = 35;          // degrees
   return d;
 }
 
@@ -162,6 +178,14 @@ CarDescription Mc2Car() {
   d.fuelNeckPosition = {-0.88f, 0.62f, -1.75f};
   d.fuelTank = 18;
   d.fuelCapacity = 45;
+  // The low fastback slips through the air: the fastest of the saloons.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.46f;  // m
+  t.brakeTorque = 620;           // N*m per wheel
+  t.gearRatios = {1.85f, 1.25f, 0.92f, 0.72f};
+  t.finalDrive = 3.5f;
+  t.dragCoefficient = 1.05f;     // N per (m/s)^2
+  t.maxSteerAngle = 34;          // degrees: the longer wheelbase turns a wider circle
   return d;
 }
 
@@ -185,6 +209,15 @@ CarDescription HotRod() {
   d.fuelNeckPosition = {0, 0.76f, -1.9f};
   d.fuelTank = 12;
   d.fuelCapacity = 35;
+  // Light, low and geared short: clearly the quickest car on the same engine.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.42f;  // m
+  t.brakeTorque = 500;           // N*m per wheel
+  t.gearRatios = {1.95f, 1.35f, 1.0f, 0.8f};
+  t.finalDrive = 3.6f;
+  t.shiftCut = 0.2f;             // s: a quick shifter
+  t.dragCoefficient = 0.7f;      // N per (m/s)^2: no roof to speak of, some 160 km/h
+  t.maxSteerAngle = 35;          // degrees
   return d;
 }
 
@@ -207,6 +240,14 @@ CarDescription McCar() {
   d.fuelNeckPosition = {-0.89f, 0.7f, -1.75f};
   d.fuelTank = 16;
   d.fuelCapacity = 50;
+  // The tall cream saloon: heavier, softer, a touch slower than the starter car.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.54f;  // m
+  t.brakeTorque = 670;           // N*m per wheel
+  t.gearRatios = {1.85f, 1.25f, 0.92f, 0.72f};
+  t.finalDrive = 3.6f;
+  t.dragCoefficient = 1.15f;     // N per (m/s)^2
+  t.maxSteerAngle = 35;          // degrees
   return d;
 }
 
@@ -232,6 +273,16 @@ CarDescription Pickup() {
   d.fuelNeckPosition = {-0.92f, 0.98f, -2.1f};
   d.fuelTank = 20;
   d.fuelCapacity = 60;
+  // A working pickup: heavy, high, short first gear for a load or a dune.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.65f;  // m
+  t.brakeTorque = 860;           // N*m per wheel
+  t.gearRatios = {2.1f, 1.4f, 1.0f, 0.78f};
+  t.finalDrive = 3.6f;
+  t.shiftCut = 0.4f;             // s
+  t.dragCoefficient = 1.4f;      // N per (m/s)^2: a brick with a bed
+  t.antiRoll = 30;               // 1/s^2 per radian: softer than the saloons
+  t.maxSteerAngle = 38;          // degrees: the long wheelbase still turns in under 12 m
   return d;
 }
 
@@ -268,14 +319,30 @@ CarDescription Gaz() {
               Extra({0.06f, 0.55f, 3.05f}, {-cargoHalf + 0.03f, 1.42f, -1.5f}, wood),          // cargo sides
               Extra({0.06f, 0.55f, 3.05f}, {cargoHalf - 0.03f, 1.42f, -1.5f}, wood),
               Extra({cargoW, 0.55f, 0.06f}, {0, 1.42f, 0.0f}, wood),                            // front board
-              Extra({1.1f, 0.3f, 5.6f}, {0, 0.82f, -0.2f}, kBlack),                            // chassis frame
+              Extra({1.1f, 0.3f, 5.6f}, {0, 0.45f, -0.2f}, kBlack),                            // chassis frame
               Extra({0.3f, 0.3f, 0.8f}, {-1.02f, 1.0f, 1.95f}, d.bodyColor),                   // front wings
               Extra({0.3f, 0.3f, 0.8f}, {1.02f, 1.0f, 1.95f}, d.bodyColor)};
-  for (size_t i = 0; i < 4; ++i) d.extras[i].solid = true;
+  // The frame is solid too: a shell without wheels rests level on it, its
+  // wheel mounts still above the road so that mounted wheels reach it.
+  for (size_t i = 0; i < 5; ++i) d.extras[i].solid = true;
   d.enginePosition = {0, 1.0f, 1.9f};
   d.fuelNeckPosition = {-1.0f, 1.0f, 0.0f};
   d.fuelTank = 30;
   d.fuelCapacity = 90;
+  // A 3.2 t army truck: crawler first gear, slow shifts, governed near 95 km/h.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 1.05f;  // m: a high cargo bed tips in a hard bend
+  t.brakeTorque = 1330;          // N*m per wheel: some 30 m from 60 km/h
+  t.handbrakeTorque = 3500;      // N*m per wheel
+  t.hillHoldTorque = 3500;       // N*m per wheel
+  t.gearRatios = {4.4f, 1.6f, 1.2f, 1.0f};
+  t.finalDrive = 5.6f;
+  t.shiftCut = 1.4f;             // s: double-declutching
+  t.dragCoefficient = 2.4f;      // N per (m/s)^2: a flat windscreen and a tarpaulin
+  t.tyreGrip = 0.5f;             // hard truck tyres: it slides before it tips at walking-pace lock
+  t.maxSteerAngle = 40;          // degrees: some 14 m
+  t.highSpeedSteerAngle = 6;     // degrees
+  t.antiRoll = 14;               // 1/s^2 per radian: soft leaf springs
   return d;
 }
 
@@ -299,6 +366,15 @@ CarDescription Volga() {
   d.fuelNeckPosition = {0.92f, 0.72f, -1.95f};
   d.fuelTank = 25;
   d.fuelCapacity = 60;
+  // The big saloon: heavy and soft, long legs, slow off the line.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 0.56f;  // m
+  t.brakeTorque = 830;           // N*m per wheel
+  t.gearRatios = {2.1f, 1.4f, 1.0f, 0.78f};
+  t.finalDrive = 3.6f;
+  t.shiftCut = 0.4f;             // s
+  t.dragCoefficient = 1.3f;      // N per (m/s)^2
+  t.maxSteerAngle = 37;          // degrees
   return d;
 }
 
@@ -352,6 +428,23 @@ CarDescription Ikarus() {
   d.fuelNeckPosition = {-(halfW + 0.02f), 0.9f, -3.6f};
   d.fuelTank = 40;
   d.fuelCapacity = 150;
+  // Nine tonnes of bus: seven close gears to keep the engine at its best, a
+  // long stop and a wide circle.
+  CarTuning& t = d.tuning;
+  t.centreOfMassHeight = 1.2f;   // m
+  t.brakeTorque = 3750;          // N*m per wheel: some 30 m from 60 km/h
+  t.handbrakeTorque = 6000;      // N*m per wheel
+  t.hillHoldTorque = 6000;       // N*m per wheel
+  t.gearRatios = {9.0f, 6.0f, 4.2f, 3.0f, 2.2f, 1.6f, 1.2f};
+  t.finalDrive = 7.0f;
+  t.shiftUpRpm = 5600;
+  t.shiftCut = 0.3f;             // s
+  t.dragCoefficient = 1.0f;      // N per (m/s)^2
+  t.rollingResistance = 0.009f;  // share of the weight: hard, high-pressure tyres
+  t.tyreGrip = 0.48f;            // hard, narrow tyres under nine tonnes
+  t.maxSteerAngle = 38;          // degrees: a circle of some 21 m
+  t.highSpeedSteerAngle = 5;     // degrees
+  t.antiRoll = 14;               // 1/s^2 per radian
   return d;
 }
 

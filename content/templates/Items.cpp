@@ -119,9 +119,9 @@ const std::vector<EngineItemDesc>& EngineItems() {
 const std::vector<WheelItemDesc>& WheelItems() {
   static const std::vector<WheelItemDesc> wheels = {
       {"0_disk", 0, 0.31f, 0.19f, art::colors::kMetal, 1.6f},
-      {"1_disk", 1, 0.32f, 0.2f, Color(0.7f, 0.7f, 0.72f, 1), 1.9f},
-      {"2_disk", 2, 0.34f, 0.22f, Color(0.3f, 0.3f, 0.32f, 1), 2.2f},
-      {"3_disk", 3, 0.36f, 0.24f, Color(0.8f, 0.66f, 0.25f, 1), 2.6f}};
+      {"1_disk", 1, 0.32f, 0.2f, Color(0.7f, 0.7f, 0.72f, 1), 1.7f},
+      {"2_disk", 2, 0.34f, 0.22f, Color(0.3f, 0.3f, 0.32f, 1), 1.8f},
+      {"3_disk", 3, 0.36f, 0.24f, Color(0.8f, 0.66f, 0.25f, 1), 1.95f}};
   return wheels;
 }
 

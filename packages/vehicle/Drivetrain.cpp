@@ -27,6 +27,23 @@ float Drivetrain::TorqueCurve(const DrivetrainTuning& t, float rpm) {
   return std::max(share, 0.0f);
 }
 
+float Drivetrain::DriveTorque(const DrivetrainTuning& t, float engineTorque) {
+  if (engineTorque <= 0) return 0.0f;
+  if (t.baseTorque <= 0 || t.torqueResponse == 1.0f) return engineTorque;
+  return t.baseTorque * std::pow(engineTorque / t.baseTorque, std::max(t.torqueResponse, 0.0f));
+}
+
+DrivetrainTuning Drivetrain::ForEngine(const DrivetrainTuning& t, float engineTorque) {
+  DrivetrainTuning out = t;
+  if (t.revResponse == 0 || t.baseTorque <= 0 || engineTorque <= 0) return out;
+  float stretch = std::pow(engineTorque / t.baseTorque, t.revResponse);
+  out.peakTorqueRpm *= stretch;
+  out.shiftUpRpm *= stretch;
+  out.shiftDownRpm *= stretch;
+  out.redlineRpm *= stretch;
+  return out;
+}
+
 float Drivetrain::Ratio(const DrivetrainTuning& t) const {
   float gearRatio = 1.0f;
   if (gear_ < 0) {
@@ -41,6 +58,7 @@ void Drivetrain::Reset() {
   gear_ = 1;
   rpm_ = 0;
   shiftTimer_ = 0;
+  cutTimer_ = 0;
   standstillBrakeTime_ = 0;
 }
 
@@ -54,17 +72,26 @@ void Drivetrain::AutoShift(const DrivetrainTuning& t, float dt) {
   if (coupled > t.shiftUpRpm && gear_ < gears) {
     ++gear_;
     shiftTimer_ = t.shiftDelay;
+    cutTimer_ = t.shiftCut;
   } else if (gear_ > 1) {
     float lower = coupled / Ratio(t) * t.gearRatios[gear_ - 2] * t.finalDrive;
     // Only drop a gear when the lower one would not throw the engine straight back over the shift point.
     if (coupled < t.shiftDownRpm && lower < t.shiftUpRpm * 0.9f) {
       --gear_;
       shiftTimer_ = t.shiftDelay;
+      cutTimer_ = t.shiftCut;
     }
   }
 }
 
-DrivetrainOutput Drivetrain::Step(const DrivetrainTuning& t, const DrivetrainInput& in) {
+DrivetrainOutput Drivetrain::Step(const DrivetrainTuning& tuning, const DrivetrainInput& in) {
+  DrivetrainTuning stretched;
+  const DrivetrainTuning* band = &tuning;
+  if (tuning.revResponse != 0) {
+    stretched = ForEngine(tuning, in.maxEngineTorque);
+    band = &stretched;
+  }
+  const DrivetrainTuning& t = *band;
   DrivetrainOutput out;
   float pedal = std::clamp(in.pedal, -1.0f, 1.0f);
   bool gas = pedal > kPedalDeadZone;
@@ -119,9 +146,10 @@ DrivetrainOutput Drivetrain::Step(const DrivetrainTuning& t, const DrivetrainInp
   if (rpm_ < t.idleRpm * 0.5f) rpm_ = t.idleRpm;  // freshly started
   rpm_ += (target - rpm_) * follow;
   if (gear_ > 0) AutoShift(t, in.dt);
+  cutTimer_ = std::max(cutTimer_ - in.dt, 0.0f);
 
-  if (canDrive && out.throttle > 0) {
-    float crank = in.maxEngineTorque * TorqueCurve(t, rpm_) * out.throttle;
+  if (canDrive && out.throttle > 0 && cutTimer_ <= 0) {
+    float crank = DriveTorque(t, in.maxEngineTorque) * TorqueCurve(t, rpm_) * out.throttle;
     out.wheelTorque = crank * Ratio(t) * std::clamp(t.efficiency, 0.0f, 1.0f) * (gear_ < 0 ? -1.0f : 1.0f);
   }
   return out;

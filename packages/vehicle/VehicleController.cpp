@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
@@ -18,6 +19,15 @@ constexpr float kFlippedUpY = 0.3f;
 // Reverse drive fades to nothing over this many km/h below maxReverseSpeed;
 // past it the brakes come in over the same span.
 constexpr float kReverseFadeKmh = 3.0f;
+// Below this road speed (m/s) a seated car with no pedal counts as standing and the hill hold grips.
+constexpr float kHillHoldSpeed = 0.8f;
+// Below this sliding speed (m/s) held wheels grip like static friction.
+constexpr float kHoldSpeed = 0.3f;
+// Burned fuel leaves the tank in portions of at least this many litres.
+constexpr double kFuelPortion = 1e-3;
+constexpr float kGravity = 9.81f;
+// Time constant (s) of the smoothing of the measured longitudinal acceleration.
+constexpr float kAccelSmoothing = 0.1f;
 
 Input* CurrentInput() {
   Engine* e = Engine::CurrentOrNull();
@@ -47,7 +57,13 @@ void VehicleController::ScanWheels() {
       // A wheel under a body of its own (a trailer, a loose part) is not ours.
       if (wc->Owner()->GetComponentInParent<Rigidbody>(true) != body) continue;
       Vec3 local = transform().InverseTransformPoint(wc->transform().Position());
-      found.push_back({Handle<WheelCollider>(wc), local.z > 0});
+      WheelSlot slot{Handle<WheelCollider>(wc), local.z > 0};
+      for (const WheelSlot& old : wheels_)
+        if (old.wheel.Get() == wc) {
+          slot.diskGrip = old.diskGrip;
+          slot.writtenGrip = old.writtenGrip;
+        }
+      found.push_back(slot);
     }
   }
   // Wheels that left the car must not keep the torque we gave them.
@@ -59,6 +75,7 @@ void VehicleController::ScanWheels() {
       wc->motorTorque = 0;
       wc->brakeTorque = 0;
       wc->steerAngle = 0;
+      if (old.diskGrip >= 0 && wc->friction == old.writtenGrip) wc->friction = old.diskGrip;
     }
   }
   wheels_ = std::move(found);
@@ -84,6 +101,9 @@ void VehicleController::OnDisable() {
       wc->motorTorque = 0;
       wc->steerAngle = 0;
       wc->brakeTorque = 0;
+      // The collider goes back to the disk's own grip.
+      if (w.diskGrip >= 0 && wc->friction == w.writtenGrip) wc->friction = w.diskGrip;
+      w.diskGrip = w.writtenGrip = -1;
     }
   steerAngle_ = 0;
 }
@@ -169,6 +189,89 @@ void VehicleController::ApplyStability(Rigidbody& body, float dt) {
   body.SetAngularVelocity(w + fwd * change);
   Vec3 v = body.Velocity();
   body.AddForce(-up * (downforce * glm::dot(v, v)));
+  ApplyLoadTransfer(body, dt);
+}
+
+void VehicleController::ApplyGrip(WheelSlot& slot, WheelCollider& wc) {
+  // Anything but our own last value is a new disk's grip (mounting writes it).
+  if (slot.diskGrip < 0 || wc.friction != slot.writtenGrip) slot.diskGrip = wc.friction;
+  slot.writtenGrip = slot.diskGrip * std::max(tyreGrip, 0.0f);
+  wc.friction = slot.writtenGrip;
+}
+
+float VehicleController::RadiusScale(const WheelCollider& wc) const {
+  if (designWheelRadius <= 0) return 1.0f;
+  return std::max(wc.EffectiveRadius(), 0.05f) / designWheelRadius;
+}
+
+void VehicleController::MeasureShell() {
+  Rigidbody* body = Body();
+  if (!body) return;
+  // The shell's extent in the car's own axes, from its solid colliders.
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (Collider* c : gameObject().GetComponentsInChildren<Collider>(false)) {
+    if (c->IsTrigger() || !c->Enabled() || c->Owner()->GetComponentInParent<Rigidbody>(true) != body) continue;
+    Bounds b = c->WorldBounds();
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+      Vec3 local = transform().InverseTransformDirection(corner - transform().Position());
+      lo = glm::min(lo, local);
+      hi = glm::max(hi, local);
+    }
+  }
+  if (hi.x < lo.x) return;
+  Vec3 size = hi - lo;
+  rollGyration2_ = (size.x * size.x + size.y * size.y) / 12.0f;
+  pitchGyration2_ = (size.z * size.z + size.y * size.y) / 12.0f;
+}
+
+void VehicleController::ApplyLoadTransfer(Rigidbody& body, float dt) {
+  if (centreOfMassHeight <= 0) return;
+  if (rollGyration2_ <= 0) MeasureShell();
+  if (rollGyration2_ <= 0 || pitchGyration2_ <= 0) return;
+  Vec3 fwd = transform().Forward();
+  Vec3 right = transform().Right();
+  Vec3 w = body.AngularVelocity();
+  // The tyres push the car round a bend (w x v) and along the road; those
+  // forces act at the road, centreOfMassHeight below the mass, and so turn
+  // the body by -h * (up x a) / k^2 per second: out of a bend, nose up when
+  // pulling away, nose down under braking.
+  float lateral = glm::dot(glm::cross(w, body.Velocity()), right);
+  float h = centreOfMassHeight;
+  float rollChange = h * lateral / rollGyration2_;
+  float pitchChange = -h * longitudinalAccel_ / pitchGyration2_;
+  body.SetAngularVelocity(w + (fwd * rollChange + right * pitchChange) * dt);
+}
+
+void VehicleController::HoldStill(Rigidbody& body, float holdTorque) {
+  // The wheel brakes alone let a car creep down a slope (the tyre contacts
+  // slip a little every step), so held wheels act like static friction:
+  // they cancel the pull of gravity along the road and what is left of the
+  // motion, up to what the brakes could hold.
+  Vec3 normal(0);
+  float radius = 0;
+  int grounded = 0;
+  for (auto& w : wheels_) {
+    WheelCollider* wc = w.wheel.Get();
+    if (!wc || !wc->IsActiveAndEnabled() || !wc->IsGrounded()) continue;
+    normal += wc->ContactNormal();
+    radius += wc->EffectiveRadius();
+    ++grounded;
+  }
+  if (grounded < 3) return;
+  normal = glm::normalize(normal);
+  radius /= static_cast<float>(grounded);
+  Vec3 v = body.Velocity();
+  Vec3 slide = v - normal * glm::dot(v, normal);
+  if (glm::length(slide) > kHoldSpeed) return;  // rolling: the brakes do the work
+  float dt = Time::FixedDeltaTime();
+  Vec3 gravity(0, -kGravity, 0);
+  Vec3 downhill = gravity - normal * glm::dot(gravity, normal);
+  Vec3 force = -body.Mass() * (downhill + (dt > 0 ? slide / std::max(dt * 4, 1e-3f) : Vec3(0)));
+  float limit = holdTorque * static_cast<float>(grounded) / std::max(radius, 0.05f);
+  float size = glm::length(force);
+  if (size > limit) force *= limit / size;
+  body.AddForce(force);
 }
 
 void VehicleController::UpdateAutoUnflip(float dt) {
@@ -190,6 +293,11 @@ void VehicleController::FixedUpdate() {
   Vec3 vel = body->Velocity();
   forwardSpeed_ = glm::dot(vel, transform().Forward());
   speed = glm::length(vel) * kMsToKmh;
+  if (dt > 0) {
+    float accel = (forwardSpeed_ - lastForwardSpeed_) / dt;
+    longitudinalAccel_ += (accel - longitudinalAccel_) * (1.0f - std::exp(-dt / kAccelSmoothing));
+  }
+  lastForwardSpeed_ = forwardSpeed_;
 
   throttleInput = 0;
   steerInput = 0;
@@ -200,6 +308,7 @@ void VehicleController::FixedUpdate() {
     }
 
   // Driven wheels: the grounded ones tell the engine its speed; spinning in the air counts when none touch.
+  // Wheel speeds are taken as the design wheel's, so the gearbox sees road speed whatever disk is fitted.
   int driven = 0;
   float groundedRpm = 0, anyRpm = 0;
   int groundedDriven = 0;
@@ -208,9 +317,10 @@ void VehicleController::FixedUpdate() {
     if (!wc || !wc->IsActiveAndEnabled()) continue;
     if (!(w.front ? driveFront : driveRear)) continue;
     ++driven;
-    anyRpm += wc->Rpm();
+    float rpm = wc->Rpm() * RadiusScale(*wc);
+    anyRpm += rpm;
     if (wc->IsGrounded()) {
-      groundedRpm += wc->Rpm();
+      groundedRpm += rpm;
       ++groundedDriven;
     }
   }
@@ -228,8 +338,12 @@ void VehicleController::FixedUpdate() {
 
   if (engineRunning) {
     float share = std::clamp(idleFuelShare, 0.0f, 1.0f);
-    float burn = std::max(fuelConsumption, 0.0f) * (share + (1.0f - share) * out.throttle) * dt / 3600.0f;
-    fuelTank = std::max(fuelTank - burn, 0.0f);
+    pendingBurn_ += static_cast<double>(std::max(fuelConsumption, 0.0f)) * (share + (1.0f - share) * out.throttle) *
+                    dt / 3600.0;
+    if (pendingBurn_ >= kFuelPortion || pendingBurn_ >= fuelTank) {
+      fuelTank = static_cast<float>(std::max(static_cast<double>(fuelTank) - pendingBurn_, 0.0));
+      pendingBurn_ = 0;
+    }
     if (fuelTank <= 0) StopEngine();
   }
 
@@ -237,8 +351,12 @@ void VehicleController::FixedUpdate() {
   steerAngle_ = MoveTowards(steerAngle_, steerInput * maxSteer, steerSpeed * dt);
 
   float brake = out.brake * maxBrakeTorque;
-  if (!canControl) brake = std::max(brake, handbrakeTorque);
-  else if (std::fabs(throttleInput) < 0.05f) brake = std::max(brake, rollingBrakeTorque);
+  bool noPedal = std::fabs(throttleInput) < 0.05f;
+  float holdTorque = 0;  // N*m per wheel holding the car where it stands
+  if (!canControl) holdTorque = handbrakeTorque;
+  else if (noPedal && engineRunning && std::fabs(forwardSpeed_) < kHillHoldSpeed) holdTorque = hillHoldTorque;
+  if (holdTorque > 0) brake = std::max(brake, holdTorque);
+  else if (noPedal) brake = std::max(brake, rollingBrakeTorque);
   float perWheel = driven > 0 ? out.wheelTorque / static_cast<float>(driven) : 0.0f;
   if (drive_.Gear() < 0) {
     // Reverse is for manoeuvring: its single ratio would otherwise let the
@@ -252,12 +370,21 @@ void VehicleController::FixedUpdate() {
     WheelCollider* wc = w.wheel.Get();
     if (!wc) continue;
     bool isDriven = w.front ? driveFront : driveRear;
-    wc->motorTorque = isDriven ? perWheel : 0.0f;
-    wc->brakeTorque = brake;
+    float scale = RadiusScale(*wc);
+    wc->motorTorque = isDriven ? perWheel * scale : 0.0f;
+    wc->brakeTorque = brake * scale;
     wc->steerAngle = w.front ? steerAngle_ : 0.0f;
+    ApplyGrip(w, *wc);
   }
 
-  body->AddForce(-vel * (glm::length(vel) * std::max(dragCoefficient, 0.0f)));
+  if (holdTorque > 0) HoldStill(*body, holdTorque);
+  float roadSpeed = glm::length(vel);
+  body->AddForce(-vel * (roadSpeed * std::max(dragCoefficient, 0.0f)));
+  if (rollingResistance > 0 && roadSpeed > 1e-3f && std::any_of(wheels_.begin(), wheels_.end(), [](const WheelSlot& w) { return w.wheel.Get() && w.wheel->IsGrounded(); })) {
+    // Fades in over the first 0.5 m/s so a standing car does not jitter.
+    float force = rollingResistance * body->Mass() * kGravity * Clamp01(roadSpeed / 0.5f);
+    body->AddForce(-vel / roadSpeed * force);
+  }
   ApplyStability(*body, dt);
   UpdateAutoUnflip(dt);
 }

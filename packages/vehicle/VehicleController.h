@@ -20,8 +20,10 @@ namespace wr {
 // While canControl is set, GetAxis("Vertical") is the pedal (> 0 gas, < 0
 // brake, and held at a standstill it engages reverse) and
 // GetAxis("Horizontal") the steering. While nobody drives the handbrake holds
-// the car. Fuel burns while the engine runs; an empty tank stops it. Without
-// engine torque or without wheels the car produces no drive.
+// the car. Seated with the engine running and no pedal, the brakes hold the
+// car at a standstill (hill hold). Fuel burns while the engine runs; an empty
+// tank stops it. Without engine torque or without wheels the car produces no
+// drive.
 class VehicleController : public Component {
   WR_COMPONENT(VehicleController)
  public:
@@ -43,7 +45,8 @@ class VehicleController : public Component {
   bool driveRear = true;
   float maxBrakeTorque = 1500;   // N*m per wheel at full brake
   float handbrakeTorque = 2500;  // N*m per wheel while nobody drives
-  float rollingBrakeTorque = 40; // N*m per wheel with no pedal: rolling resistance
+  float rollingBrakeTorque = 40; // N*m per wheel with no pedal: engine braking while coasting
+  float hillHoldTorque = 2500;   // N*m per wheel holding a seated car at a standstill with no pedal
   float maxSteerAngle = 35;      // degrees at walking pace
   float highSpeedSteerAngle = 9; // degrees at steerFalloffSpeed and above
   float steerFalloffSpeed = 110; // km/h
@@ -51,6 +54,18 @@ class VehicleController : public Component {
   float maxReverseSpeed = 25;    // km/h; reverse drive fades out below it and the brakes hold it
   float idleFuelShare = 0.12f;   // share of the full-throttle burn the idle costs
   float dragCoefficient = 0.9f;  // N per (m/s)^2 of air drag
+  // Rolling resistance as a share of the car's weight, always against the motion.
+  float rollingResistance = 0;
+  // Multiplies the grip the fitted disk gives each wheel: this car's tyres and weight balance.
+  float tyreGrip = 1;
+  // Metres: the wheel the gearing and the brakes are laid out for. Drive and
+  // brake torque and the engine speed are scaled so that any fitted disk pulls
+  // and stops like this one; a bigger disk brings grip, not a taller gear. 0 = as fitted.
+  float designWheelRadius = 0;
+  // Metres above the ground. The physics body turns about the road contact, so
+  // the load transfer of cornering, braking and pulling away is added here:
+  // the tyres' forces roll and pitch the body about this height. 0 = none.
+  float centreOfMassHeight = 0;
   // Righting rate about the forward axis per radian of roll against the ground (1/s^2);
   // stands in for anti-roll bars and a low centre of mass.
   float antiRoll = 14;
@@ -102,6 +117,7 @@ class VehicleController : public Component {
         .Add("maxBrakeTorque", &VehicleController::maxBrakeTorque)
         .Add("handbrakeTorque", &VehicleController::handbrakeTorque)
         .Add("rollingBrakeTorque", &VehicleController::rollingBrakeTorque)
+        .Add("hillHoldTorque", &VehicleController::hillHoldTorque)
         .Add("maxSteerAngle", &VehicleController::maxSteerAngle)
         .Add("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
         .Add("steerFalloffSpeed", &VehicleController::steerFalloffSpeed)
@@ -109,6 +125,10 @@ class VehicleController : public Component {
         .Add("maxReverseSpeed", &VehicleController::maxReverseSpeed)
         .Add("idleFuelShare", &VehicleController::idleFuelShare)
         .Add("dragCoefficient", &VehicleController::dragCoefficient)
+        .Add("rollingResistance", &VehicleController::rollingResistance)
+        .Add("tyreGrip", &VehicleController::tyreGrip)
+        .Add("designWheelRadius", &VehicleController::designWheelRadius)
+        .Add("centreOfMassHeight", &VehicleController::centreOfMassHeight)
         .Add("antiRoll", &VehicleController::antiRoll)
         .Add("rollDamping", &VehicleController::rollDamping)
         .Add("downforce", &VehicleController::downforce)
@@ -120,7 +140,17 @@ class VehicleController : public Component {
   struct WheelSlot {
     Handle<WheelCollider> wheel;
     bool front = false;
+    // The grip the fitted disk gave the collider, and the value this
+    // controller last wrote over it (a different value means a new disk).
+    float diskGrip = -1;
+    float writtenGrip = -1;
   };
+  void ApplyGrip(WheelSlot& slot, WheelCollider& wc);
+  // Fitted radius over the design radius (1 without a design radius).
+  float RadiusScale(const WheelCollider& wc) const;
+  void MeasureShell();
+  void ApplyLoadTransfer(Rigidbody& body, float dt);
+  void HoldStill(Rigidbody& body, float holdTorque);
   void ScanWheels();
   bool WheelsChanged();
   void SyncEngineFlag();
@@ -134,6 +164,15 @@ class VehicleController : public Component {
   float steerAngle_ = 0;
   float forwardSpeed_ = 0;
   float flippedTime_ = 0;
+  // Fuel burned but not yet taken from the tank, litres. Single steps burn
+  // far less than the float tank level can resolve at a full tank.
+  double pendingBurn_ = 0;
+  // Squared radii of gyration about the roll and pitch axes (m^2), from the
+  // shell's colliders; 0 until measured.
+  float rollGyration2_ = 0;
+  float pitchGyration2_ = 0;
+  float lastForwardSpeed_ = 0;
+  float longitudinalAccel_ = 0;  // m/s^2, smoothed
 };
 
 }  // namespace wr

@@ -178,7 +178,7 @@ TEST(ItemTemplates, HeldPartsMountInTheMatchingSlotOfEveryKind) {
       EXPECT_EQ(vc->maxEngineTorque, static_cast<float>(part->torque));
     } else if (part->detailType == DetailType::Wheel) {
       EXPECT_FLOAT_EQ(slot->wheel->radius, part->wheelRadius);
-      EXPECT_FLOAT_EQ(slot->wheel->friction, part->wheelGrip) << "the disk brings its grip";
+      EXPECT_FLOAT_EQ(slot->wheel->friction, part->wheelGrip * vc->tyreGrip) << "the disk brings its grip, on this car's tyres";
     } else if (part->detailType == DetailType::Fuel) {
       EXPECT_TRUE(item->GetComponent<game::FuelTankItem>()->isFueling);
     }

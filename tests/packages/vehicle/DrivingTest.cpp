@@ -158,6 +158,114 @@ TEST_F(Driving, FuelBurnsWithThrottleAndAnEmptyTankStopsTheEngine) {
   EXPECT_LT(vc->engineRpm, 50.0f) << "the engine winds down";
 }
 
+// Single steps burn far less fuel than a float tank level resolves when the
+// tank is full; the burn per hour must not depend on how full it is.
+TEST_F(Driving, FuelBurnedDoesNotDependOnTheTankLevel) {
+  const float tanks[] = {48, 16, 3};
+  std::vector<VehicleController*> cars;
+  Load([&](Scene& s) {
+    float x = 10;
+    for (float litres : tanks) {
+      auto* v = BuildDemoCar(s, "Tank" + std::to_string(static_cast<int>(litres)), {x, 0.6f, 0})
+                    ->GetComponent<VehicleController>();
+      v->fuelCapacity = 50;
+      v->fuelTank = litres;
+      v->fuelConsumption = 12;  // idling burns 12 % of it: 1.44 L/h, 8 mL per step
+      cars.push_back(v);
+      x += 10;
+    }
+  });
+  for (VehicleController* v : cars) v->StartEngine();
+  Steps(25000);  // 500 s of idling
+  // Burned fuel leaves the tank in millilitre portions: up to one may still be owed.
+  const float expected = 12 * 0.12f * 500 / 3600;
+  for (size_t i = 0; i < cars.size(); ++i)
+    EXPECT_NEAR(tanks[i] - cars[i]->fuelTank, expected - 0.0005f, 0.0015f) << tanks[i] << " L in the tank";
+}
+
+// Seated with the engine running and no pedal, a car stands on a 20 % grade;
+// without the hold the same car rolls back down.
+TEST_F(Driving, HillHoldKeepsASeatedCarOnASlope) {
+  const float grade = std::atan(0.2f) * 57.2958f;
+  struct Case {
+    const char* name;
+    float holdTorque;
+    bool holds;
+  } cases[] = {{"hill hold", 2500, true}, {"no hold: only the coasting drag", 0, false}};
+  for (const Case& c : cases) {
+    GameObject* onRamp = nullptr;
+    engine.Scenes().UnloadAll();
+    Load([&](Scene& s) {
+      GameObject* ramp = s.CreateObject("Ramp");
+      ramp->transform().SetPositionAndRotation({40, -0.5f / std::cos(grade / 57.2958f), 0},
+                                               AngleAxis(-grade, Vec3(1, 0, 0)));
+      ramp->AddComponent<BoxCollider>()->SetSize({20, 1, 80});
+      onRamp = BuildDemoCar(s, "OnRamp", {40, 0.7f, 0});
+      onRamp->transform().SetRotation(AngleAxis(-grade, Vec3(1, 0, 0)));
+    });
+    auto* v = onRamp->GetComponent<VehicleController>();
+    v->hillHoldTorque = c.holdTorque;
+    Steps(100);
+    v->canControl = true;
+    v->StartEngine();
+    Pedal(0);
+    Vec3 start = onRamp->transform().Position();
+    Steps(250);
+    float moved = glm::length(onRamp->transform().Position() - start);
+    if (c.holds) EXPECT_LT(moved, 0.05f) << c.name;
+    else EXPECT_GT(moved, 0.5f) << c.name;
+    // Gas still pulls away up the slope.
+    Pedal(1);
+    Steps(150);
+    EXPECT_GT(v->ForwardSpeed(), 1.0f) << c.name;
+    Pedal(0);
+  }
+}
+
+// A car laid out for one wheel size pulls and stops alike on a bigger disk:
+// the gearbox sees road speed, drive and brake torque follow the radius.
+TEST_F(Driving, ABiggerDiskChangesNeitherPullNorBraking) {
+  struct Run {
+    float radius;
+    float sixty = 0;   // s to 60 km/h
+    float braking = 0; // m from 60 km/h
+  } runs[] = {{0.36f}, {0.42f}};
+  for (Run& r : runs) {
+    engine.Scenes().UnloadAll();
+    Load();
+    vc->designWheelRadius = 0.36f;
+    for (WheelCollider* w : vc->Wheels()) w->radius = r.radius;
+    Steps(60);
+    Drive();
+    Pedal(1);
+    int steps = StepUntil([&] { return vc->ForwardSpeed() * 3.6f >= 60; }, 1500);
+    ASSERT_GT(steps, 0) << r.radius;
+    r.sixty = steps * kStep;
+    Vec3 from = Pos();
+    Pedal(-1);
+    ASSERT_GT(StepUntil([&] { return Forward() < 0.3f; }, 1000), 0);
+    r.braking = glm::length(Pos() - from);
+    Pedal(0);
+  }
+  EXPECT_NEAR(runs[1].sixty, runs[0].sixty, runs[0].sixty * 0.06f);
+  EXPECT_NEAR(runs[1].braking, runs[0].braking, runs[0].braking * 0.08f);
+}
+
+// The car's tyres scale the grip each disk brings, and a new disk's grip is
+// picked up without compounding the scale.
+TEST_F(Driving, TyreGripScalesTheDisksGripOnce) {
+  Load();
+  vc->tyreGrip = 0.5f;
+  WheelCollider* fl = car->Find("WheelFL")->GetComponent<WheelCollider>();
+  Steps(30);  // past a wheel rescan
+  EXPECT_FLOAT_EQ(fl->friction, 2.2f * 0.5f);
+  fl->friction = 3.0f;  // another disk mounted
+  Steps(30);
+  EXPECT_FLOAT_EQ(fl->friction, 1.5f);
+  car->GetComponent<VehicleController>()->SetEnabled(false);
+  EXPECT_FLOAT_EQ(fl->friction, 3.0f) << "without the car's tyres the disk keeps its own grip";
+}
+
 TEST_F(Driving, SteeringTurnsTheCarAndTheLockShrinksWithSpeed) {
   Load();
   Drive();

@@ -1,0 +1,292 @@
+// Every car of the fleet on a long flat road, assembled the way a player
+// leaves it (engine and four disks carried into their mounting points), then
+// driven at full throttle, braked from 60 km/h, turned at full lock and
+// thrown into a full-lock bend at 60 km/h. One frame is one 0.02 s physics
+// step. Each case prints its figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/interaction/CarDetail.h"
+#include "game/interaction/DraggableRigidbody.h"
+#include "game/interaction/InterectableObjects.h"
+#include "packages/vehicle/VehicleController.h"
+#include "tests/content/ContentTestWorld.h"
+
+namespace content::test {
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kKmh = 3.6f;
+constexpr float kG = 9.81f;
+const char* const kWheelNames[] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+
+struct Range {
+  float lo, hi;
+};
+
+struct HandlingCase {
+  const char* car;
+  const char* engine;
+  const char* disk;
+  Range zeroToSixty;  // s
+  Range topSpeed;     // km/h after up to 60 s at full throttle
+  Range braking;      // m from 60 km/h to a standstill
+  Range grip;         // g, the most the tyres hold in a full-lock bend at 60 km/h
+  Range circle;       // m, diameter of the outer front wheel's path at full lock and walking pace
+};
+
+std::ostream& operator<<(std::ostream& os, const HandlingCase& c) {
+  return os << c.car << " " << c.engine << " " << c.disk;
+}
+
+// engine_1 on 0_disk: small and medium saloons, the hot rod, the heavier
+// pickup and Volga, the truck and the bus.
+constexpr Range kSaloonSixty{7, 10}, kSaloonTop{120, 140}, kCarBrake{15, 25}, kGrip0{0.6f, 1.05f},
+    kCarCircle{9, 12};
+const HandlingCase kCases[] = {
+    {"1_j_car", "engine_1", "0_disk", kSaloonSixty, kSaloonTop, kCarBrake, kGrip0, kCarCircle},
+    {"2_k_car", "engine_1", "0_disk", kSaloonSixty, kSaloonTop, kCarBrake, kGrip0, kCarCircle},
+    {"3_mc2_car 1", "engine_1", "0_disk", kSaloonSixty, kSaloonTop, kCarBrake, kGrip0, kCarCircle},
+    {"4_HotRod", "engine_1", "0_disk", {5, 6}, {150, 170}, kCarBrake, kGrip0, kCarCircle},
+    {"5_mc_car", "engine_1", "0_disk", kSaloonSixty, kSaloonTop, kCarBrake, kGrip0, kCarCircle},
+    {"6_Pickup", "engine_1", "0_disk", {9, 12}, {110, 135}, kCarBrake, kGrip0, kCarCircle},
+    {"Volga", "engine_1", "0_disk", {9, 12}, {115, 140}, kCarBrake, kGrip0, kCarCircle},
+    {"7_Gaz", "engine_1", "0_disk", {15, 20}, {90, 100}, {25, 35}, {0.5f, 0.9f}, {12.5f, 15.5f}},
+    {"Ikarus260", "engine_1", "0_disk", {20, 30}, {80, 90}, {25, 35}, {0.5f, 0.9f}, {20, 26}},
+    // The best engine on the best disks: three engine levels each take some
+    // 15-20 % off the 0-60 time (x0.51..0.61 of the class's range) and add up
+    // to some 10 % of top speed (x1.2..1.4); a saloon stays above 4.5 s and
+    // below 180 km/h. The disks add grip, not a new class of car.
+    {"1_j_car", "engine_4", "3_disk", {4.5f, 6.1f}, {144, 180}, {14, 24}, {0.8f, 1.3f}, kCarCircle},
+    {"5_mc_car", "engine_4", "3_disk", {4.5f, 6.1f}, {144, 180}, {14, 24}, {0.8f, 1.3f}, kCarCircle},
+    {"6_Pickup", "engine_4", "3_disk", {4.6f, 7.3f}, {132, 180}, {14, 24}, {0.8f, 1.3f}, kCarCircle},
+    {"7_Gaz", "engine_4", "3_disk", {7.7f, 12.2f}, {108, 140}, {23, 34}, {0.6f, 1.1f}, {12.5f, 15.5f}},
+};
+
+class Handling : public ::testing::TestWithParam<HandlingCase> {
+ protected:
+  void SetUp() override {
+    // Flat asphalt, 2 km wide and 8 km long, in 500 m slabs (the wheel rays
+    // miss the top of a single box kilometres long).
+    wr::GameObject* ground = w.scene->CreateObject("Road");
+    for (float x = -1000; x < 1000; x += 500)
+      for (float z = -1000; z < 7000; z += 500) {
+        auto* box = ground->AddComponent<wr::BoxCollider>();
+        box->SetSize({500, 1, 500});
+        box->SetCenter({x + 250, -0.5f, z + 250});
+      }
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) w.Frame(kStep);
+  }
+  float Seconds() const { return static_cast<float>(frames_) * kStep; }
+  void Step() {
+    w.Frame(kStep);
+    ++frames_;
+  }
+  void Pedal(float v) { w.input->SetVirtualAxis("Vertical", v, 0); }
+  void Steer(float v) { w.input->SetVirtualAxis("Horizontal", v, 0); }
+  float Kmh() const { return vc->ForwardSpeed() * kKmh; }
+  // Pedal that holds a road speed.
+  void Hold(float kmh) { Pedal(std::clamp((kmh - Kmh()) * 0.4f, -1.0f, 1.0f)); }
+
+  wr::GameObject* Slot(const std::string& path) {
+    wr::GameObject* o = car;
+    for (size_t start = 0; o;) {
+      size_t slash = path.find('/', start);
+      o = o->FindChild(path.substr(start, slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    return o;
+  }
+
+  // A part carried into its mounting point: held parts are triggers without
+  // gravity, and the point's trigger entry mounts them.
+  void Carry(const std::string& item, const std::string& slotPath) {
+    wr::GameObject* slot = Slot(slotPath);
+    ASSERT_NE(slot, nullptr) << slotPath;
+    wr::GameObject* part = SpawnItem(item, slot->transform().Position() + wr::Vec3(0, 0, 0.02f));
+    ASSERT_NE(part, nullptr) << item;
+    Frames(1);
+    part->GetComponent<game::DraggableRigidbody>()->SetCollidersTrigger(true);
+    part->GetComponent<wr::Rigidbody>()->SetUseGravity(false);
+    Frames(10);
+    auto* io = slot->GetComponent<game::InterectableObjects>();
+    ASSERT_EQ(io->nowDetail.Get(), part->GetComponent<game::CarDetail>()) << item << " did not mount on " << slotPath;
+  }
+
+  void Assemble(const HandlingCase& c) {
+    car = w.Spawn(std::string("Cars/") + c.car, {0, 0.3f, 0});
+    ASSERT_NE(car, nullptr) << c.car;
+    vc = car->GetComponent<wr::VehicleController>();
+    body = car->GetComponent<wr::Rigidbody>();
+    Frames(60);  // the shell settles
+    Carry(c.engine, car_parts::kEnginePoint);
+    for (const char* wheel : kWheelNames)
+      Carry(c.disk, std::string(car_parts::kWheels) + "/" + wheel + "/" + car_parts::kWheelPoint);
+    Frames(200);  // four seconds on its wheels, parked
+  }
+
+  wr::WheelCollider* Wheel(const char* name) {
+    wr::GameObject* o = Slot(std::string(car_parts::kWheels) + "/" + name);
+    return o ? o->GetComponent<wr::WheelCollider>() : nullptr;
+  }
+
+  // Lowest point of the shell's solid colliders above the road.
+  float ShellClearance() {
+    float lowest = 1e9f;
+    for (wr::Collider* col : car->GetComponentsInChildren<wr::Collider>(false))
+      if (col->Enabled() && !col->IsTrigger() && col->Owner()->GetComponentInParent<wr::Rigidbody>(true) == body)
+        lowest = std::min(lowest, col->WorldBounds().min.y);
+    return lowest;
+  }
+
+  ContentTestWorld w;
+  wr::GameObject* car = nullptr;
+  wr::VehicleController* vc = nullptr;
+  wr::Rigidbody* body = nullptr;
+  int frames_ = 0;
+};
+
+TEST_P(Handling, AssembledCarDrivesWithinItsClass) {
+  const HandlingCase& c = GetParam();
+  Assemble(c);
+  if (HasFatalFailure()) return;
+
+  // At rest: level, on four wheels, the shell clear of the road.
+  wr::Vec3 fwd = car->transform().Forward(), right = car->transform().Right();
+  float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * 57.2958f;
+  float roll = std::asin(std::clamp(right.y, -1.0f, 1.0f)) * 57.2958f;
+  EXPECT_LT(std::fabs(pitch), 1.5f) << c << ": nose " << (pitch > 0 ? "up" : "down");
+  EXPECT_LT(std::fabs(roll), 1.0f) << c;
+  for (const char* name : kWheelNames) {
+    wr::WheelCollider* wc = Wheel(name);
+    ASSERT_NE(wc, nullptr);
+    EXPECT_TRUE(wc->IsGrounded()) << c << " " << name;
+  }
+  float clearance = ShellClearance();
+  EXPECT_GT(clearance, 0.08f) << c << ": the shell rests on the road";
+
+  // Seated, engine on, full throttle on the straight.
+  vc->canControl = true;
+  vc->StartEngine();
+  ASSERT_TRUE(vc->engineRunning);
+  Pedal(1);
+  float sixty = -1, top = 0, lastCheck = 0, lastTop = 0;
+  frames_ = 0;
+  while (Seconds() < 60) {
+    Step();
+    top = std::max(top, Kmh());
+    if (sixty < 0 && Kmh() >= 60) sixty = Seconds();
+    // Past 20 s, stop once the car gains less than 0.3 km/h in 5 s.
+    if (Seconds() - lastCheck >= 5) {
+      if (Seconds() > 20 && top - lastTop < 0.3f) break;
+      lastCheck = Seconds();
+      lastTop = top;
+    }
+  }
+  // Straight on: the heading wanders by less than a degree over the run.
+  EXPECT_GT(car->transform().Forward().z, std::cos(1.0f / 57.2958f)) << c << ": pulls to one side";
+  EXPECT_GT(car->transform().Up().y, 0.98f) << c;
+
+  // Braking from 60 km/h to a standstill.
+  Pedal(-0.4f);
+  for (int i = 0; i < 3000 && Kmh() > 60; ++i) Step();
+  wr::Vec3 from = body->Position();
+  Pedal(-1);
+  float braking = -1;
+  for (int i = 0; i < 1500; ++i) {
+    Step();
+    if (vc->ForwardSpeed() < 0.3f) {
+      braking = glm::length(body->Position() - from);
+      break;
+    }
+  }
+  Pedal(0);
+  Frames(50);
+
+  // Turning circle at walking pace, full lock to the right: the outer (left
+  // front) wheel's path, over one full turn after the car has settled into it.
+  wr::WheelCollider* outer = Wheel("Wheel_FL");
+  Steer(1);
+  for (int i = 0; i < 250; ++i) {
+    Hold(8);
+    Step();
+  }
+  wr::Vec3 lo(1e9f), hi(-1e9f);
+  float turned = 0;
+  for (int i = 0; i < 3000 && turned < 6.2832f; ++i) {
+    Hold(8);
+    Step();
+    turned += std::fabs(body->AngularVelocity().y) * kStep;
+    wr::Vec3 p;
+    wr::Quat q;
+    outer->GetWorldPose(p, q);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  float circle = turned >= 6.2832f ? 0.5f * ((hi.x - lo.x) + (hi.z - lo.z)) : -1;
+
+  // Full lock at 60 km/h: straighten, get up to speed, then turn in and keep
+  // the pedal on it. Grip is the most side acceleration held over 0.5 s.
+  Steer(0);
+  for (int i = 0; i < 2500 && Kmh() < 60; ++i) {
+    Pedal(1);
+    Step();
+  }
+  Steer(1);
+  // The tyres' pull on the car, sideways and along, from the change of its
+  // velocity over 0.5 s windows.
+  float grip = 0;
+  bool upright = true;
+  wr::Vec3 windowStart = body->Velocity();
+  for (int i = 1; i <= 200; ++i) {
+    Hold(60);
+    Step();
+    upright = upright && car->transform().Up().y > 0.3f;
+    if (i % 25 == 0) {
+      wr::Vec3 dv = body->Velocity() - windowStart;
+      dv.y = 0;
+      grip = std::max(grip, glm::length(dv) / (25 * kStep) / kG);
+      windowStart = body->Velocity();
+    }
+  }
+  Steer(0);
+  Pedal(0);
+
+  std::printf("[handling] %-12s %-8s %-6s  0-60 %5.1f s  top %5.1f km/h  brake %5.1f m  grip %4.2f g  "
+              "circle %5.1f m  pitch %+.2f deg  clearance %.2f m\n",
+              c.car, c.engine, c.disk, sixty, top, braking, grip, circle, pitch, clearance);
+  EXPECT_GE(sixty, c.zeroToSixty.lo) << c;
+  EXPECT_LE(sixty, c.zeroToSixty.hi) << c;
+  EXPECT_GE(top, c.topSpeed.lo) << c;
+  EXPECT_LE(top, c.topSpeed.hi) << c;
+  EXPECT_GE(braking, c.braking.lo) << c;
+  EXPECT_LE(braking, c.braking.hi) << c;
+  EXPECT_GE(grip, c.grip.lo) << c;
+  EXPECT_LE(grip, c.grip.hi) << c;
+  EXPECT_GE(circle, c.circle.lo) << c;
+  EXPECT_LE(circle, c.circle.hi) << c;
+  if (std::string(c.car) != "7_Gaz" && std::string(c.car) != "Ikarus260") {
+    EXPECT_TRUE(upright) << c << ": a car at 60 km/h full lock slides, it does not tip";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fleet, Handling, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name = std::string(info.param.car) + "_" + info.param.engine + "_" + info.param.disk;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+}  // namespace
+}  // namespace content::test
