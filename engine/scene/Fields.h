@@ -29,6 +29,9 @@ struct TypeInfo;
 template <class T>
 struct TypeSlot {
   static inline const TypeInfo* info = nullptr;
+  // T declares its own Type() hook, so every T reports T's entry or a
+  // derived one: the base chain answers "is this a T" without a cast.
+  static inline bool hooked = false;
 };
 
 // Called with every reference id a field holds; may rewrite it in place.

@@ -33,14 +33,6 @@ struct TypeInfo {
   const StaticFieldInfo* FindStatic(std::string_view fieldName) const;
 };
 
-template <class T>
-struct TypeSlot {
-  static inline const TypeInfo* info = nullptr;
-  // T declares its own Type() hook, so every T reports T's entry or a
-  // derived one: the base chain answers "is this a T" without a cast.
-  static inline bool hooked = false;
-};
-
 class TypeRegistry {
  public:
   static TypeRegistry& Get();
