@@ -14,6 +14,8 @@
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
 #include "game/interaction/MountLibrary.h"
+#include "game/persistence/PersistenceLibrary.h"
+#include "game/world/WorldLibrary.h"
 
 namespace game {
 
@@ -32,6 +34,8 @@ void RegisterGameLibrary() {
   r.Register<UI_Manager, wr::Component>("UI_Manager");
   RegisterGrabLibrary();
   RegisterMountLibrary();
+  RegisterPersistenceLibrary();
+  RegisterWorldLibrary();
 }
 
 }  // namespace game
