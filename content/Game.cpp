@@ -10,6 +10,7 @@
 #include "content/art/InteractionVisualAssets.h"
 #include "game/GameLibrary.h"
 #include "game/interaction/MobileGrabDropUI.h"
+#include "game/persistence/SaveItemManager.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
@@ -29,6 +30,7 @@ void RegisterGameContent(wr::Application& app) {
   RegisterGameLibrary();
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
+  SaveItemManager::Register();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);
