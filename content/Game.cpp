@@ -10,6 +10,8 @@
 #include "content/art/InteractionVisualAssets.h"
 #include "game/GameLibrary.h"
 #include "game/interaction/MobileGrabDropUI.h"
+#include "game/settings/SettingsLibrary.h"
+#include "content/templates/SettingsPanel.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
@@ -29,10 +31,12 @@ void RegisterGameContent(wr::Application& app) {
   RegisterGameLibrary();
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
+  InstallSettings();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);
   content::RegisterItemTemplates(engine);
+  content::RegisterSettingsPanelTemplate(engine);
   content::art::RegisterInteractionVisualAssets();
   auto& scenes = engine.Scenes();
   scenes.RegisterScene(scenes::kLoader, content::BuildLoaderScene);

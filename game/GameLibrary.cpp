@@ -14,6 +14,7 @@
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
 #include "game/interaction/MountLibrary.h"
+#include "game/settings/SettingsLibrary.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void RegisterGameLibrary() {
   r.Register<UI_Manager, wr::Component>("UI_Manager");
   RegisterGrabLibrary();
   RegisterMountLibrary();
+  RegisterSettingsLibrary();
 }
 
 }  // namespace game
