@@ -11,6 +11,8 @@
 #include "game/GameLibrary.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
+#include "game/settings/SettingsLibrary.h"
+#include "content/templates/SettingsPanel.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
@@ -31,10 +33,12 @@ void RegisterGameContent(wr::Application& app) {
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
   SaveItemManager::Register();
+  InstallSettings();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);
   content::RegisterItemTemplates(engine);
+  content::RegisterSettingsPanelTemplate(engine);
   content::art::RegisterInteractionVisualAssets();
   auto& scenes = engine.Scenes();
   scenes.RegisterScene(scenes::kLoader, content::BuildLoaderScene);

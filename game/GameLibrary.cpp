@@ -16,6 +16,7 @@
 #include "game/interaction/MountLibrary.h"
 #include "game/persistence/PersistenceLibrary.h"
 #include "game/world/WorldLibrary.h"
+#include "game/settings/SettingsLibrary.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void RegisterGameLibrary() {
   RegisterMountLibrary();
   RegisterPersistenceLibrary();
   RegisterWorldLibrary();
+  RegisterSettingsLibrary();
 }
 
 }  // namespace game

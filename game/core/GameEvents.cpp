@@ -31,6 +31,7 @@ void GameEvents::Clear() {
   worldShifted.RemoveAll();
   saveRequested.RemoveAll();
   gameOver.RemoveAll();
+  pauseOpened.RemoveAll();
   runWiping.RemoveAll();
   newRunStarted.RemoveAll();
 }

@@ -57,6 +57,9 @@ class GameEvents {
   wr::Event<SavePoint, bool> saveRequested;
   // Health ran out.
   wr::Event<> gameOver;
+  // A modal screen of the play scene (the settings overlay, the return-to-menu
+  // confirmation) has just paused the game.
+  wr::Event<> pauseOpened;
   // A new run is about to wipe the saved run (listeners drop their own run
   // state first); then the store is wiped; then newRunStarted fires, also
   // for a first play that has nothing to wipe.

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Widgets.h"
 #include "packages/gauges/RollingCounter.h"
 #include "game/core/GameEvents.h"
 #include "game/core/RunWipe.h"
@@ -28,8 +29,9 @@ void GameSettings::Start() {
     PlayButton->SetActive(true);
   }
   if (wr::RollingCounter* counter = odometr.Get()) counter->SetRaw(prefs ? prefs->GetFloat(keys::kOdometer, 0.0f) : 0.0f);
-  // The settings screen hooks in here: hide the resolution choice, apply the
-  // saved settings, show them on the controls and bind their handlers.
+  HideResolutionUI();
+  LoadSettings();
+  BindSettingsControls();
 
   UnbindClicks();
   BindClick(ContinueButton.Get(), &GameSettings::StartGame);
@@ -37,7 +39,10 @@ void GameSettings::Start() {
   BindClick(NewGame.Get(), &GameSettings::StartNewGame);
 }
 
-void GameSettings::OnDestroy() { UnbindClicks(); }
+void GameSettings::OnDestroy() {
+  UnbindClicks();
+  UnbindSettingsControls();
+}
 
 void GameSettings::BindClick(wr::GameObject* button, void (GameSettings::*action)()) {
   wr::Button* b = button ? button->GetComponent<wr::Button>() : nullptr;
@@ -74,7 +79,13 @@ void GameSettings::DescribeFields(wr::FieldList<GameSettings>& f) {
   f.Add("ContinueButton", &T::ContinueButton)
       .Add("PlayButton", &T::PlayButton)
       .Add("NewGame", &T::NewGame)
-      .Add("odometr", &T::odometr);
+      .Add("odometr", &T::odometr)
+      .Add("soundSlider", &T::soundSlider)
+      .Add("muteToggle", &T::muteToggle)
+      .Add("sensitivitySlider", &T::sensitivitySlider)
+      .Add("resolution100Toggle", &T::resolution100Toggle)
+      .Add("resolution75Toggle", &T::resolution75Toggle)
+      .Add("resolution50Toggle", &T::resolution50Toggle);
 }
 
 }  // namespace game
