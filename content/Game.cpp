@@ -12,6 +12,8 @@
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
+#include "game/journey/JourneyLibrary.h"
+#include "content/templates/JourneyMissionAssets.h"
 #include "content/templates/SettingsPanel.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
@@ -34,11 +36,13 @@ void RegisterGameContent(wr::Application& app) {
   MobileGrabDropUI::Register();
   SaveItemManager::Register();
   InstallSettings();
+  InstallJourney();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);
   content::RegisterItemTemplates(engine);
   content::RegisterSettingsPanelTemplate(engine);
+  content::RegisterJourneyMissionAssets(engine);
   content::art::RegisterInteractionVisualAssets();
   auto& scenes = engine.Scenes();
   scenes.RegisterScene(scenes::kLoader, content::BuildLoaderScene);

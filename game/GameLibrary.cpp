@@ -17,6 +17,7 @@
 #include "game/persistence/PersistenceLibrary.h"
 #include "game/world/WorldLibrary.h"
 #include "game/settings/SettingsLibrary.h"
+#include "game/journey/JourneyLibrary.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void RegisterGameLibrary() {
   RegisterPersistenceLibrary();
   RegisterWorldLibrary();
   RegisterSettingsLibrary();
+  RegisterJourneyLibrary();
 }
 
 }  // namespace game

@@ -253,8 +253,8 @@ wr::Routine SaveItemManager::GetSavedCars() {
       car->SetName(entry.prefabNameResources);
       entry.spawnedPrefab = car;
     }
-    // A journey reward vehicle gets its own key prefix here once the
-    // journey tracker exists.
+    // A journey reward vehicle gets its own name and key prefix.
+    GameEvents::Get().savedCarRestored.Invoke(car, static_cast<int>(n));
     if (wr::Rigidbody* body = car->GetComponent<wr::Rigidbody>()) body->SetPose(pose->position, rotation);
     else car->transform().SetPositionAndRotation(pose->position, rotation);
     if (SaveCarParam* save = car->GetComponent<SaveCarParam>()) save->SetSavedVehiclePose(pose->position, rotation);

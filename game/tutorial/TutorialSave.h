@@ -19,6 +19,9 @@ namespace game {
 class TutorialSave {
  public:
   static constexpr int Version = 1;
+  // Set by the tutorial director's installer: while a game has no director,
+  // nothing waits for the tutorial to complete.
+  static inline bool DirectorPresent = false;
 
   static bool HasRecord();   // "Version" reads 1
   static bool IsComplete();  // "Complete" reads 1

@@ -112,8 +112,9 @@ void SpawnItemsManager::Init() {
         allPrefabs.push_back(obj);
       }
     }
-    // The journey's extra pool objects of earlier runs join here once the
-    // journey tracker exists.
+    // Extra pool objects that earlier runs' rewards created join before any
+    // saved item is restored, so saved pool indices stay valid.
+    GameEvents::Get().poolsBuilt.Invoke(*this);
     wr::PreferenceStore* prefs = Prefs();
     save = prefs && prefs->HasKey("PlayerPos");
     if (!CarsToSpawn.empty()) {
