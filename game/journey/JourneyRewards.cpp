@@ -221,7 +221,10 @@ void JourneyMissionSystem::CheckVehicleReward() {
 
 bool JourneyMissionSystem::SpawnItemReward(const JourneyMissionDefinition& mission) {
   SpawnItemsManager* manager = SpawnItemsManager::instance.Get();
-  if (!manager || manager->itemToSpawn.empty() || !GameModeManager::instance || !PlayerBody()) return false;
+  if (!manager || manager->itemToSpawn.empty() || !GameModeManager::instance || !PlayerBody()) {
+    wr::Log::Warning(std::string("Journey reward is unavailable: ") + JourneyRewardName(mission.reward));
+    return false;
+  }
   std::vector<int> candidates;
   for (size_t e = 0; e < manager->itemToSpawn.size(); ++e) {
     wr::GameObject* tmpl = manager->itemToSpawn[e].prefab.Get();
