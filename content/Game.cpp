@@ -30,7 +30,7 @@ void RegisterGameContent(wr::Application& app) {
   RegisterGameLibrary();
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
-  SaveItemManager::Register();
+  SaveItemManager::Register(engine);
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

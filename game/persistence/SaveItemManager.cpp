@@ -269,9 +269,8 @@ wr::Routine SaveItemManager::GetSavedCars() {
   }
 }
 
-void SaveItemManager::Register() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  if (!engine) return;
+void SaveItemManager::Register(wr::Engine& app) {
+  wr::Engine* engine = &app;
   // A new process: the tutorial's unflushed writes of an earlier one are gone.
   TutorialSave::DiscardBuffer();
   GameEvents& events = GameEvents::Of(*engine);

@@ -6,6 +6,10 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 
+namespace wr {
+class Engine;
+}
+
 namespace game {
 
 class SaveCarParam;
@@ -60,7 +64,7 @@ class SaveItemManager : public wr::Component {
 
   // Start-up: subscribes the save points and the new-run hooks (never twice)
   // and installs the world save in each play scene as it loads.
-  static void Register();
+  static void Register(wr::Engine& engine);
   static void Install(wr::Scene& scene, wr::LoadSceneMode mode = wr::LoadSceneMode::Single);
 
   static void DescribeFields(wr::FieldList<SaveItemManager>& f);

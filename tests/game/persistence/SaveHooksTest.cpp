@@ -19,7 +19,7 @@ class SaveHooks : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterPersistenceLibrary();
-    SaveItemManager::Register();
+    SaveItemManager::Register(world.engine);
     world.engine.Scenes().RegisterScene(scenes::kPlay, [](wr::Scene&) {});
     world.Load(
         [this](wr::Scene& s) {
@@ -89,7 +89,7 @@ TEST_F(SaveHooks, EverySavePointSavesAndFlushesWhenAsked) {
   GameEvents::Get().saveRequested.Invoke(SavePoint::LeftCar, true);
   EXPECT_FALSE(world.prefs->HasKey("PlayerPos"));
   // Subscribing again (a second start-up) does not save twice.
-  SaveItemManager::Register();
+  SaveItemManager::Register(world.engine);
   EXPECT_EQ(GameEvents::Get().saveRequested.Count(), 1);
 }
 
