@@ -34,7 +34,7 @@ void RegisterGameContent(wr::Application& app) {
   RegisterGameLibrary();
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
-  SaveItemManager::Register();
+  SaveItemManager::Register(engine);
   InstallSettings();
   InstallJourney();
 

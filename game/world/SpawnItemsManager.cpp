@@ -17,6 +17,7 @@
 #include "game/core/GameModeManager.h"
 #include "game/interaction/CarDetail.h"
 #include "game/interaction/FuelTankItem.h"
+#include "game/persistence/SaveItemManager.h"
 #include "game/world/SpawnItemPoint.h"
 #include "game/world/WorldLoot.h"
 #include "packages/vehicle/VehicleController.h"
@@ -131,9 +132,10 @@ void SpawnItemsManager::Init() {
     }
     if (!save) {
       FirstCarSpawn();
-    } else {
-      // A continued run: the world save restores the player, the items and
-      // the cars (SaveItemManager::GetSaveItems) once it exists.
+    } else if (SaveItemManager* saves = SaveItemManager::instance.Get()) {
+      // A continued run: the world save puts back the player, the items
+      // (into these pools) and the cars.
+      saves->GetSaveItems();
     }
   }
   StartInitialScan();
@@ -224,7 +226,9 @@ void SpawnItemsManager::SpawnItems(const std::vector<wr::Handle<wr::GameObject>>
     if (!at) continue;
     const int s = ChanceSum(itemToSpawn);
     if (s <= 0) continue;
-    int r = Rng().Range(0, static_cast<int>(std::floor(1.4 * s)));
+    // Integer arithmetic for the bounds: 1.4 and 1.15 have no exact binary
+    // form, and 1.15 * 100 in floating point falls just short of 115.
+    int r = Rng().Range(0, 14 * s / 10);
     const wr::Vec3 dropPos = at->transform().Position();
     if (r <= s) {
       // r == s walks past every entry: the position stays empty.
@@ -247,7 +251,7 @@ void SpawnItemsManager::SpawnItems(const std::vector<wr::Handle<wr::GameObject>>
       SetWorldLoot(obj, true);
       obj->SetActive(true);
       if (!obj->Name().empty() && obj->Name()[0] == 'f') FillFoundCan(obj);
-    } else if (1.15 * s >= r) {
+    } else if (100 * r <= 115 * s) {
       TrySpawnOtherAt(dropPos);
     }
   }
@@ -335,6 +339,22 @@ void SpawnItemsManager::Tick() {
       StartRoutine(findObjects(false));
     }
   }
+  RefreshStats(p);
+}
+
+void SpawnItemsManager::RefreshStats(const wr::Vec3& p) {
+  statPooled = statPooledActive = statActiveBeyondSweep = statLiveCars = 0;
+  for (auto& h : allPrefabs) {
+    wr::GameObject* o = h.Get();
+    if (!o) continue;
+    ++statPooled;
+    if (!o->ActiveSelf()) continue;
+    ++statPooledActive;
+    if (!o->Parent() && Distance(o, p) > kSweepRadius) ++statActiveBeyondSweep;
+  }
+  for (const SpawnCarPrefab& e : CarsToSpawn)
+    if (e.spawnedPrefab) ++statLiveCars;
+  statLooseParts = static_cast<int>(otherItems.size());
 }
 
 void SpawnItemsManager::OnWorldShifted(float distance, bool movesCars) {
@@ -435,7 +455,7 @@ void SpawnItemsManager::SpawnForReward(int rewardIndex, int rewardCount) {
     TryDropOtherItem(d);
     return;
   }
-  const int r = Rng().Range(0, static_cast<int>(std::ceil(1.3 * s)));
+  const int r = Rng().Range(0, (13 * s + 9) / 10);  // ceil(1.3 s) without rounding error
   if (r >= s && TryDropOtherItem(d)) return;
   int a = Rng().Range(0, s);
   SpawnItemsPrefab* chosen = nullptr;
@@ -595,6 +615,11 @@ void SpawnItemsManager::DescribeFields(wr::FieldList<SpawnItemsManager>& f) {
       .Add("colliders", &SpawnItemsManager::colliders)
       .Add("lastPosPlayer", &SpawnItemsManager::lastPosPlayer)
       .Add("lastPosFind", &SpawnItemsManager::lastPosFind)
+      .Add("statPooled", &SpawnItemsManager::statPooled)
+      .Add("statPooledActive", &SpawnItemsManager::statPooledActive)
+      .Add("statActiveBeyondSweep", &SpawnItemsManager::statActiveBeyondSweep)
+      .Add("statLiveCars", &SpawnItemsManager::statLiveCars)
+      .Add("statLooseParts", &SpawnItemsManager::statLooseParts)
       .Add("initialized", &SpawnItemsManager::initialized)
       .Add("initialScanStarted", &SpawnItemsManager::initialScanStarted)
       .Add("scanInProgress", &SpawnItemsManager::scanInProgress);
