@@ -11,6 +11,11 @@
 #include "game/GameLibrary.h"
 #include "game/core/GameActions.h"
 #include "game/interaction/MobileGrabDropUI.h"
+#include "game/persistence/SaveItemManager.h"
+#include "game/settings/SettingsLibrary.h"
+#include "game/journey/JourneyLibrary.h"
+#include "content/templates/JourneyMissionAssets.h"
+#include "content/templates/SettingsPanel.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
@@ -31,10 +36,15 @@ void RegisterGameContent(wr::Application& app) {
   InstallGameBindings(app.GetInput());
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
+  SaveItemManager::Register(engine);
+  InstallSettings();
+  InstallJourney();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);
   content::RegisterItemTemplates(engine);
+  content::RegisterSettingsPanelTemplate(engine);
+  content::RegisterJourneyMissionAssets(engine);
   content::art::RegisterInteractionVisualAssets();
   auto& scenes = engine.Scenes();
   scenes.RegisterScene(scenes::kLoader, content::BuildLoaderScene);

@@ -15,6 +15,10 @@
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
 #include "game/interaction/MountLibrary.h"
+#include "game/persistence/PersistenceLibrary.h"
+#include "game/world/WorldLibrary.h"
+#include "game/settings/SettingsLibrary.h"
+#include "game/journey/JourneyLibrary.h"
 
 namespace game {
 
@@ -34,6 +38,10 @@ void RegisterGameLibrary() {
   RegisterGrabLibrary();
   RegisterMountLibrary();
   RegisterHudLibrary();
+  RegisterPersistenceLibrary();
+  RegisterWorldLibrary();
+  RegisterSettingsLibrary();
+  RegisterJourneyLibrary();
 }
 
 }  // namespace game

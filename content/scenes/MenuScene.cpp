@@ -13,10 +13,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/GameSettings.h"
 #include "game/interaction/CarDetail.h"
 #include "game/interaction/InterectableObjects.h"
+#include "game/settings/GameSettingsStore.h"
 #include "packages/gauges/RollingCounter.h"
 
 namespace content {
@@ -74,6 +76,57 @@ void BuildBackdrop(wr::Scene& scene) {
   }
 }
 
+// The settings screen: the shared settings panel in the menu's "Settings"
+// object, opened by the gear button in the top-right corner.
+void BuildSettingsScreen(wr::GameObject& canvas, game::GameSettings& settings) {
+  wr::RectTransform* screen = ui::Rect(canvas, "Settings", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(1223, 900));
+  wr::Engine& engine = wr::Engine::Current();
+  wr::GameObject* panel = nullptr;
+  if (wr::GameObject* source = engine.GetResources().LoadTemplate("MenuSettingsPanel")) {
+    panel = engine.Instantiate(source, &screen->gameObject(), false);
+    panel->SetName("MenuSettingsPanel");
+    panel->SetActive(true);
+  }
+  wr::Handle<wr::GameObject> shown(&screen->gameObject());
+  auto hide = [shown] {
+    if (wr::GameObject* o = shown.Get()) o->SetActive(false);
+  };
+  if (panel) {
+    auto find = [panel](const char* path) { return panel->Find(path); };
+    wr::GameObject* content = find("Scroll View/Viewport/Content");
+    if (content) {
+      if (wr::GameObject* o = content->Find("Volume/Slider")) settings.soundSlider = o->GetComponent<wr::Slider>();
+      if (wr::GameObject* o = content->Find("Sound/Toggle")) settings.muteToggle = o->GetComponent<wr::Toggle>();
+      if (wr::GameObject* o = content->Find("Sensitivity/Slider")) settings.sensitivitySlider = o->GetComponent<wr::Slider>();
+      if (wr::GameObject* o = content->Find("Resolution/resolution100Toggle")) settings.resolution100Toggle = o->GetComponent<wr::Toggle>();
+      if (wr::GameObject* o = content->Find("Resolution/resolution75Toggle")) settings.resolution75Toggle = o->GetComponent<wr::Toggle>();
+      if (wr::GameObject* o = content->Find("Resolution/resolution50Toggle")) settings.resolution50Toggle = o->GetComponent<wr::Toggle>();
+    }
+    wr::Handle<game::GameSettings> owner(&settings);
+    if (wr::GameObject* x = find("TitleBar/ButtonX"))
+      if (auto* b = x->GetComponent<wr::Button>()) b->onClick.Add(hide);
+    if (wr::GameObject* ok = find("Buttons/ButtonGreen"))
+      if (auto* b = ok->GetComponent<wr::Button>())
+        b->onClick.Add([owner, hide] {
+          if (game::GameSettings* g = owner.Get()) g->SaveSettings();
+          hide();
+        });
+    if (wr::GameObject* reset = find("Buttons/ButtonOutlined"))
+      if (auto* b = reset->GetComponent<wr::Button>())
+        b->onClick.Add([owner] {
+          game::GameSettingsStore::SetAll(game::GameSettingsStore::DefaultVolume, false,
+                                          game::GameSettingsStore::DefaultSensitivity);
+          if (game::GameSettings* g = owner.Get()) g->UpdateUI();
+        });
+  }
+  screen->gameObject().SetActive(false);
+
+  wr::Button* open = ui::IconButton(canvas, "SettingsButton", art::icons::Glyph::Gear, "", wr::Vec2(1, 1), wr::Vec2(-90, -90), 120);
+  open->onClick.Add([shown] {
+    if (wr::GameObject* o = shown.Get()) o->SetActive(true);
+  });
+}
+
 }  // namespace
 
 void BuildMenuScene(wr::Scene& scene) {
@@ -110,18 +163,18 @@ void BuildMenuScene(wr::Scene& scene) {
   odometer->decimalPlaces = 1;
   odometer->fontSize = 52;
 
-  // Placeholders the settings and inventory screens fill in; hidden until opened.
-  for (auto [name, caption] : {std::pair{"Settings", "设置"}, std::pair{"Inventory", "车库仓库"}}) {
-    wr::Image* panel = ui::Pad(*canvas, name, wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(1100, 720), ui::kPadSolid);
-    ui::Label(panel->gameObject(), "Title", caption, 56, wr::Vec2(0.5f, 1), wr::Vec2(0.5f, 1), wr::Vec2(0, -30), wr::Vec2(600, 80));
-    panel->gameObject().SetActive(false);
-  }
+  // The inventory screen fills in this placeholder; hidden until opened.
+  wr::Image* inventory = ui::Pad(*canvas, "Inventory", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(1100, 720), ui::kPadSolid);
+  ui::Label(inventory->gameObject(), "Title", "车库仓库", 56, wr::Vec2(0.5f, 1), wr::Vec2(0.5f, 1), wr::Vec2(0, -30),
+            wr::Vec2(600, 80));
+  inventory->gameObject().SetActive(false);
 
   auto* settings = scene.CreateObject("GameSettings")->AddComponent<game::GameSettings>();
   settings->ContinueButton = &cont->gameObject();
   settings->PlayButton = &play->gameObject();
   settings->NewGame = &fresh->gameObject();
   settings->odometr = odometer;
+  BuildSettingsScreen(*canvas, *settings);
 }
 
 }  // namespace content

@@ -59,6 +59,9 @@ bool Application::Start() {
   prefs_ = std::make_shared<PreferenceStore>(dataFolder_);
   engine_->SetService(prefs_);
   engine_->SetService(std::make_shared<Screen>());
+  // The platform outlives the engine; game code reaches the quality level and
+  // resolution through this non-owning service.
+  engine_->SetService(std::shared_ptr<Platform>(platform_.get(), [](Platform*) {}));
   engine_->Time().targetFrameRate = static_cast<int>(config_.platform.targetFps);
 
   std::shared_ptr<Renderer> renderer;

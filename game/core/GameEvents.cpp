@@ -34,6 +34,9 @@ void GameEvents::Clear() {
   worldShifted.RemoveAll();
   saveRequested.RemoveAll();
   gameOver.RemoveAll();
+  poolsBuilt.RemoveAll();
+  savedCarRestored.RemoveAll();
+  pauseOpened.RemoveAll();
   runWiping.RemoveAll();
   newRunStarted.RemoveAll();
 }

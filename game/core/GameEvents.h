@@ -11,6 +11,7 @@ namespace game {
 
 class CarDetail;
 class EatItem;
+class SpawnItemsManager;
 
 // Why the world is being saved; the world save writes the same keys for all.
 enum class SavePoint { ReturnToMenu, LeftCar, RewardClaimed, TutorialCheckpoint, SaveKey };
@@ -59,8 +60,16 @@ class GameEvents {
   wr::Event<float, bool> worldShifted;
   // A save point: the world save writes the run, and flushes when asked.
   wr::Event<SavePoint, bool> saveRequested;
+  // The spawn manager has built its item pools (before saved items return).
+  wr::Event<SpawnItemsManager&> poolsBuilt;
+  // The world save has re-created a saved car from entry poolIndex of the
+  // spawn manager's car list.
+  wr::Event<wr::GameObject*, int> savedCarRestored;
   // Health ran out.
   wr::Event<> gameOver;
+  // A modal screen of the play scene (the settings overlay, the return-to-menu
+  // confirmation) has just paused the game.
+  wr::Event<> pauseOpened;
   // A new run is about to wipe the saved run (listeners drop their own run
   // state first); then the store is wiped; then newRunStarted fires, also
   // for a first play that has nothing to wipe.

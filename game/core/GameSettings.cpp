@@ -4,9 +4,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Widgets.h"
 #include "packages/gauges/RollingCounter.h"
 #include "game/core/GameEvents.h"
 #include "game/core/RunWipe.h"
+#include "game/persistence/SaveKeys.h"
 #include "game/core/SceneNames.h"
 
 namespace game {
@@ -17,7 +19,7 @@ wr::PreferenceStore* Prefs() { return wr::Engine::Current().Service<wr::Preferen
 
 void GameSettings::Start() {
   wr::PreferenceStore* prefs = Prefs();
-  bool saved = prefs && prefs->HasKey("PlayerPos");
+  bool saved = prefs && prefs->HasKey(keys::kPlayerPos);
   for (auto* b : {ContinueButton.Get(), PlayButton.Get(), NewGame.Get()})
     if (b) b->SetActive(false);
   if (saved) {
@@ -26,9 +28,10 @@ void GameSettings::Start() {
   } else if (PlayButton) {
     PlayButton->SetActive(true);
   }
-  if (wr::RollingCounter* counter = odometr.Get()) counter->SetRaw(prefs ? prefs->GetFloat("odometr", 0.0f) : 0.0f);
-  // The settings screen hooks in here: hide the resolution choice, apply the
-  // saved settings, show them on the controls and bind their handlers.
+  if (wr::RollingCounter* counter = odometr.Get()) counter->SetRaw(prefs ? prefs->GetFloat(keys::kOdometer, 0.0f) : 0.0f);
+  HideResolutionUI();
+  LoadSettings();
+  BindSettingsControls();
 
   UnbindClicks();
   BindClick(ContinueButton.Get(), &GameSettings::StartGame);
@@ -36,7 +39,10 @@ void GameSettings::Start() {
   BindClick(NewGame.Get(), &GameSettings::StartNewGame);
 }
 
-void GameSettings::OnDestroy() { UnbindClicks(); }
+void GameSettings::OnDestroy() {
+  UnbindClicks();
+  UnbindSettingsControls();
+}
 
 void GameSettings::BindClick(wr::GameObject* button, void (GameSettings::*action)()) {
   wr::Button* b = button ? button->GetComponent<wr::Button>() : nullptr;
@@ -58,7 +64,7 @@ void GameSettings::UnbindClicks() {
 void GameSettings::StartGame() {
   wr::PreferenceStore* prefs = Prefs();
   // A first play or a wiped run starts afresh (the tutorial begins again).
-  if (!prefs || !prefs->HasKey("PlayerPos")) GameEvents::Get().newRunStarted.Invoke();
+  if (!prefs || !prefs->HasKey(keys::kPlayerPos)) GameEvents::Get().newRunStarted.Invoke();
   wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
 }
 
@@ -73,7 +79,13 @@ void GameSettings::DescribeFields(wr::FieldList<GameSettings>& f) {
   f.Add("ContinueButton", &T::ContinueButton)
       .Add("PlayButton", &T::PlayButton)
       .Add("NewGame", &T::NewGame)
-      .Add("odometr", &T::odometr);
+      .Add("odometr", &T::odometr)
+      .Add("soundSlider", &T::soundSlider)
+      .Add("muteToggle", &T::muteToggle)
+      .Add("sensitivitySlider", &T::sensitivitySlider)
+      .Add("resolution100Toggle", &T::resolution100Toggle)
+      .Add("resolution75Toggle", &T::resolution75Toggle)
+      .Add("resolution50Toggle", &T::resolution50Toggle);
 }
 
 }  // namespace game

@@ -5,6 +5,8 @@
 
 namespace wr {
 class GameObject;
+class Slider;
+class Toggle;
 }
 
 namespace game {
@@ -21,17 +23,36 @@ class GameSettings : public wr::Component {
   wr::Handle<wr::GameObject> NewGame;
   wr::Handle<wr::RollingCounter> odometr;  // lifetime distance, hectometres
 
+  // The menu's settings controls (the settings half lives with the settings).
+  wr::Handle<wr::Slider> soundSlider;
+  wr::Handle<wr::Toggle> muteToggle;  // on = sound on
+  wr::Handle<wr::Slider> sensitivitySlider;
+  wr::Handle<wr::Toggle> resolution100Toggle;
+  wr::Handle<wr::Toggle> resolution75Toggle;
+  wr::Handle<wr::Toggle> resolution50Toggle;
+
   void Start() override;
   void OnDestroy() override;
 
   void StartGame();     // keeps the saved run
   void StartNewGame();  // wipes the run first
 
+  void HideResolutionUI();
+  void UpdateUI();  // shows the stored settings without change notifications
+  void LoadSettings();
+  void SaveSettings();
+  void OnSoundSliderChanged(float v);
+  void OnMuteToggleChanged(bool on);
+  void OnSensitivitySliderChanged(float v);
+
   static void DescribeFields(wr::FieldList<GameSettings>& f);
 
  private:
   void BindClick(wr::GameObject* button, void (GameSettings::*action)());
   void UnbindClicks();
+  void BindSettingsControls();
+  void UnbindSettingsControls();
+  uint64_t soundBinding_ = 0, muteBinding_ = 0, sensitivityBinding_ = 0;
   struct Binding {
     wr::Handle<wr::GameObject> button;
     uint64_t id = 0;

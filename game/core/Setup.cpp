@@ -4,8 +4,7 @@ namespace game {
 
 void Setup::Start() {
   // The grab controller takes its camera and the hand body first; the world
-  // save's Init() (registering the save singleton) follows here once the
-  // world save exists.
+  // save registers itself as the save singleton when it wakes.
   if (PlayerHand* drag = draggableRigidbodyController.Get()) drag->Init();
 }
 

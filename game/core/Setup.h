@@ -10,7 +10,7 @@ namespace game {
 class Setup : public wr::Component {
   WR_COMPONENT(Setup)
  public:
-  // A plain component until the world save exists.
+  // The world save (it registers itself; the scene flow only names it).
   wr::Handle<wr::Component> saveItemManager;
   wr::Handle<PlayerHand> draggableRigidbodyController;
 

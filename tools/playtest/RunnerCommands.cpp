@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/components/AudioSource.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/JsonRecord.h"
@@ -253,7 +255,20 @@ bool ScriptRunner::Evaluate(const std::vector<Word>& w, size_t first, bool& held
   }
   Json actual, expected;
   std::string_view op;
-  if (!at(0).quoted && head == "pref") {
+  if (!at(0).quoted && head == "audio") {
+    // What the player hears: the output device's master gain and pause.
+    AudioDevice* device = CurrentAudioDevice();
+    if (!device) {
+      detail = "no audio device";
+      return false;
+    }
+    actual = at(1).text == "volume" ? Json(device->MasterVolume()) : Json(device->IsPaused() ? 1 : 0);
+    op = at(2).text;
+    if (!ParseValue(at(3), expected, error)) {
+      detail = error;
+      return false;
+    }
+  } else if (!at(0).quoted && head == "pref") {
     const std::string& key = at(1).text;
     if (!prefs.HasKey(key)) {
       detail = key + " missing";

@@ -190,6 +190,11 @@ bool CheckExpectation(const std::vector<Word>& w, size_t first, std::string& err
       error = "expected 'pref KEY OP VALUE'";
       return false;
     }
+    if (head == "audio") {
+      if (n == 4 && (at(1) == "volume" || at(1) == "paused") && IsOp(at(2))) return true;
+      error = "expected 'audio volume|paused OP VALUE'";
+      return false;
+    }
   }
   // PATH COMPONENT.FIELD OP VALUE, or Class::field OP VALUE.
   if (n == 4 && IsOp(at(2))) return true;
