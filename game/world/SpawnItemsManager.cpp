@@ -113,6 +113,9 @@ void SpawnItemsManager::Init() {
         allPrefabs.push_back(obj);
       }
     }
+    // Car templates are built on first load; building them now keeps that
+    // work out of the frames in which a roadside car first appears.
+    for (const SpawnCarPrefab& e : CarsToSpawn) LoadCarTemplate(e.prefabNameResources);
     // The journey's extra pool objects of earlier runs join here once the
     // journey tracker exists.
     wr::PreferenceStore* prefs = Prefs();
