@@ -113,6 +113,9 @@ void SpawnItemsManager::Init() {
         allPrefabs.push_back(obj);
       }
     }
+    // Car templates are built on first load; building them now keeps that
+    // work out of the frames in which a roadside car first appears.
+    for (const SpawnCarPrefab& e : CarsToSpawn) LoadCarTemplate(e.prefabNameResources);
     // Extra pool objects that earlier runs' rewards created join before any
     // saved item is restored, so saved pool indices stay valid.
     GameEvents::Get().poolsBuilt.Invoke(*this);

@@ -134,6 +134,15 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
   int frames = std::max(1, FramesFor(static_cast<float>(seconds)));
   auto at = [&](FramePhase p) { return e.PhaseTimes()[static_cast<size_t>(p)]; };
   double cpuTotal = 0, wallTotal = 0;
+  // "bench S THROTTLE STEER" measures while the driving controls are held.
+  double drive[2] = {0, 0};
+  const bool driving = line.words.size() >= 4;
+  if (driving) {
+    if (!ParseNumber(line.Arg(1), drive[0]) || !ParseNumber(line.Arg(2), drive[1]))
+      return Outcome::Fail("bench: throttle and steering must be numbers");
+    app_->GetInput().SetVirtualAxis("Vertical", static_cast<float>(drive[0]), inputSource_);
+    app_->GetInput().SetVirtualAxis("Horizontal", static_cast<float>(drive[1]), inputSource_);
+  }
   for (int i = 0; i < frames; ++i) {
     double wall0 = WallSeconds(), cpu0 = ProcessCpuSeconds();
     if (!Step()) return Outcome::Fail("the game is not running");
@@ -153,7 +162,11 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
     samples[Wall].push_back(wall);
     samples[Cpu].push_back(cpu);
   }
-  std::string text = "bench " + std::to_string(frames) + " frames (ms: median / p99)";
+  if (driving) {
+    app_->GetInput().ReleaseVirtualAxis("Vertical", inputSource_);
+    app_->GetInput().ReleaseVirtualAxis("Horizontal", inputSource_);
+  }
+  std::string text = "bench " + std::to_string(frames) + " frames (ms: median / p99 / max)";
   for (int k = 0; k < Count; ++k) {
     auto& s = samples[k];
     std::sort(s.begin(), s.end());
@@ -161,7 +174,7 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
     double p99 = s[std::min(s.size() - 1, static_cast<size_t>(std::ceil(0.99 * s.size())) - 1)];
     char buf[96];
     if (k == Ui && !probe_) std::snprintf(buf, sizeof buf, "\n  %-12s n/a (no UI system)", names[k]);
-    else std::snprintf(buf, sizeof buf, "\n  %-12s %8.3f / %8.3f", names[k], median * 1e3, p99 * 1e3);
+    else std::snprintf(buf, sizeof buf, "\n  %-12s %8.3f / %8.3f / %8.3f", names[k], median * 1e3, p99 * 1e3, s.back() * 1e3);
     text += buf;
   }
   char buf[128];
