@@ -101,6 +101,8 @@ void BuildMenuScene(wr::Scene& scene) {
   settings->PlayButton = &play->gameObject();
   settings->NewGame = &fresh->gameObject();
   settings->odometr = odometer;
+
+  AddMenuHostButtons(scene, *canvas);
 }
 
 }  // namespace content

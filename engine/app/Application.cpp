@@ -7,6 +7,7 @@
 #include "engine/audio/components/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/HostLink.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -46,6 +47,7 @@ bool Application::Start() {
   prefs_ = std::make_shared<PreferenceStore>(dataFolder_);
   engine_->SetService(prefs_);
   engine_->SetService(std::make_shared<Screen>());
+  engine_->SetService<HostLink>(CreatePlatformHostLink());
   engine_->Time().targetFrameRate = static_cast<int>(config_.platform.targetFps);
 
   std::shared_ptr<Renderer> renderer;
@@ -130,6 +132,9 @@ bool Application::Frame() {
   lastClock_ = now;
   lastFrameTime_ = dt;
   if (input_->GetKeyDown(Key::F12)) TakeScreenshot();
+  // Host notices queued by the host's threads since the last frame run here,
+  // between frames, on the main thread.
+  if (HostLink* host = engine_->Service<HostLink>()) host->DeliverNotices();
   engine_->RunFrame(dt);
   platform_->SwapBuffers();
   if (events.quitRequested || engine_->QuitRequested()) {
