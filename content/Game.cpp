@@ -12,6 +12,7 @@
 #include "game/GameLibrary.h"
 #include "game/host/HostServices.h"
 #include "game/interaction/MobileGrabDropUI.h"
+#include "game/persistence/SaveItemManager.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
@@ -32,6 +33,7 @@ void RegisterGameContent(wr::Application& app) {
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
   HostServices::Register();
+  SaveItemManager::Register();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

@@ -15,6 +15,8 @@
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
 #include "game/interaction/MountLibrary.h"
+#include "game/persistence/PersistenceLibrary.h"
+#include "game/world/WorldLibrary.h"
 
 namespace game {
 
@@ -34,6 +36,8 @@ void RegisterGameLibrary() {
   RegisterGrabLibrary();
   RegisterMountLibrary();
   RegisterHostLibrary();
+  RegisterPersistenceLibrary();
+  RegisterWorldLibrary();
 }
 
 }  // namespace game

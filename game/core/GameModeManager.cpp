@@ -1,4 +1,5 @@
 #include "game/core/GameModeManager.h"
+#include "game/world/SpawnItemsManager.h"
 
 #include <cmath>
 #include <string>
@@ -57,7 +58,9 @@ void GameModeManager::SetPlayer(wr::GameObject* playerObj, bool /*_mpPlayer*/) {
     wr::Vec3 pos = playerObj->transform().Position();
     lasPos = wr::Vec2(pos.x, pos.z);
   }
-  // The spawn manager's start hooks in here once the road spawner exists.
+  // A player arriving after the scene started still gets the road filled
+  // around them (Init runs once; the scan waits for a player).
+  if (SpawnItemsManager* spawner = SpawnItemsManager::instance.Get()) spawner->SpawnManagerStart();
 }
 
 void GameModeManager::SeatCar(wr::VehicleController* car) {

@@ -7,6 +7,7 @@
 #include "packages/gauges/RollingCounter.h"
 #include "game/core/GameEvents.h"
 #include "game/core/RunWipe.h"
+#include "game/persistence/SaveKeys.h"
 #include "game/core/SceneNames.h"
 
 namespace game {
@@ -17,7 +18,7 @@ wr::PreferenceStore* Prefs() { return wr::Engine::Current().Service<wr::Preferen
 
 void GameSettings::Start() {
   wr::PreferenceStore* prefs = Prefs();
-  bool saved = prefs && prefs->HasKey("PlayerPos");
+  bool saved = prefs && prefs->HasKey(keys::kPlayerPos);
   for (auto* b : {ContinueButton.Get(), PlayButton.Get(), NewGame.Get()})
     if (b) b->SetActive(false);
   if (saved) {
@@ -26,7 +27,7 @@ void GameSettings::Start() {
   } else if (PlayButton) {
     PlayButton->SetActive(true);
   }
-  if (wr::RollingCounter* counter = odometr.Get()) counter->SetRaw(prefs ? prefs->GetFloat("odometr", 0.0f) : 0.0f);
+  if (wr::RollingCounter* counter = odometr.Get()) counter->SetRaw(prefs ? prefs->GetFloat(keys::kOdometer, 0.0f) : 0.0f);
   // The settings screen hooks in here: hide the resolution choice, apply the
   // saved settings, show them on the controls and bind their handlers.
 
@@ -58,7 +59,7 @@ void GameSettings::UnbindClicks() {
 void GameSettings::StartGame() {
   wr::PreferenceStore* prefs = Prefs();
   // A first play or a wiped run starts afresh (the tutorial begins again).
-  if (!prefs || !prefs->HasKey("PlayerPos")) GameEvents::Get().newRunStarted.Invoke();
+  if (!prefs || !prefs->HasKey(keys::kPlayerPos)) GameEvents::Get().newRunStarted.Invoke();
   wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
 }
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -10,15 +9,11 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
-#include "packages/gauges/RollingCounter.h"
 #include "game/core/SceneNames.h"
+#include "game/persistence/SaveKeys.h"
+#include "packages/gauges/RollingCounter.h"
 
 namespace game {
-
-namespace {
-constexpr const char* kStarterCar = "1_j_car";
-constexpr const char* kAchievementPrefix = "Achievement_";
-}  // namespace
 
 void RunWipe::ClearRun() {
   wr::Engine& engine = wr::Engine::Current();
@@ -27,47 +22,49 @@ void RunWipe::ClearRun() {
     wr::Log::Error("Run wipe: no preference store; the run is not wiped.");
     return;
   }
-  // Listeners drop their own run state (and save what outlives the run)
-  // before the keys go.
+  // Listeners drop their own run state (and save what outlives the run,
+  // such as the play time) before the keys go.
   GameEvents::Get().runWiping.Invoke();
 
   std::optional<float> soundVolume, sensitivity;
   std::optional<int> mute;
-  if (prefs->HasKey("soundVolume")) soundVolume = prefs->GetFloat("soundVolume", 0.5f);
-  if (prefs->HasKey("muteToggle")) mute = prefs->GetInt("muteToggle", 0);
-  if (prefs->HasKey("SensitivitySetting")) sensitivity = prefs->GetFloat("SensitivitySetting", 20.2f);
+  if (prefs->HasKey(keys::kSoundVolume)) soundVolume = prefs->GetFloat(keys::kSoundVolume, keys::kSoundVolumeDefault);
+  if (prefs->HasKey(keys::kMuteToggle)) mute = prefs->GetInt(keys::kMuteToggle, keys::kMuteToggleDefault);
+  if (prefs->HasKey(keys::kSensitivitySetting))
+    sensitivity = prefs->GetFloat(keys::kSensitivitySetting, keys::kSensitivityDefault);
 
   // In the menu the stored value is the truth; in play the live odometer is
-  // ahead of the last save.
-  float odometer = 0;
+  // ahead of the last save. A scene with no live odometer keeps the stored
+  // one rather than losing the lifetime distance.
+  float odometer = prefs->GetFloat(keys::kOdometer, 0.0f);
   wr::Scene* active = engine.Scenes().ActiveScene();
+  bool inMenu = active && active->Name() == scenes::kMenu;
   GameModeManager* modes = GameModeManager::instance.Get();
-  if (active && active->Name() == scenes::kMenu) odometer = prefs->GetFloat("odometr", 0.0f);
-  else if (modes && modes->odometr) odometer = modes->odometr->Raw();
+  if (!inMenu && modes && modes->odometr) odometer = static_cast<float>(modes->odometr->Raw());
 
-  int foodCount = prefs->GetInt("VehicleFoodCount", 0);
-  int fuelCount = prefs->GetInt("VehicleFuelCount", 0);
-  float playSeconds = prefs->GetFloat("VehiclePlaySeconds", 0.0f);
+  int foodCount = prefs->GetInt(keys::kVehicleFoodCount, 0);
+  int fuelCount = prefs->GetInt(keys::kVehicleFuelCount, 0);
+  float playSeconds = prefs->GetFloat(keys::kVehiclePlaySeconds, 0.0f);
 
-  // Until the achievement list exists every achievement key counts as one of
-  // its entries, so nothing the player earned is lost.
-  std::vector<std::string> achievements;
-  for (const std::string& key : prefs->Keys())
-    if (key.rfind(kAchievementPrefix, 0) == 0) achievements.push_back(key);
-  std::string starter = prefs->GetString("SelectedStarterCar", kStarterCar);
-  if (starter != kStarterCar && !prefs->HasKey(kAchievementPrefix + starter)) starter = kStarterCar;
+  std::vector<std::string> achieved;
+  for (std::string_view name : keys::kAchievementNames)
+    if (prefs->HasKey(keys::Achievement(name))) achieved.push_back(keys::Achievement(name));
+  // Only the default or an unlocked car can be the next starter car.
+  std::string starter = prefs->GetString(keys::kSelectedStarterCar, std::string(keys::kDefaultStarterCar));
+  if (starter != keys::kDefaultStarterCar && !prefs->HasKey(keys::Achievement(starter)))
+    starter = std::string(keys::kDefaultStarterCar);
 
   prefs->DeleteAll();
 
-  for (const std::string& key : achievements) prefs->SetInt(key, 1);
-  prefs->SetFloat("odometr", odometer);
-  prefs->SetInt("VehicleFoodCount", foodCount);
-  prefs->SetInt("VehicleFuelCount", fuelCount);
-  prefs->SetString("SelectedStarterCar", starter);
-  prefs->SetFloat("VehiclePlaySeconds", playSeconds);
-  if (soundVolume) prefs->SetFloat("soundVolume", *soundVolume);
-  if (mute) prefs->SetInt("muteToggle", *mute);
-  if (sensitivity) prefs->SetFloat("SensitivitySetting", *sensitivity);
+  prefs->SetFloat(keys::kOdometer, odometer);
+  for (const std::string& key : achieved) prefs->SetInt(key, 1);
+  prefs->SetString(keys::kSelectedStarterCar, starter);
+  prefs->SetFloat(keys::kVehiclePlaySeconds, playSeconds);
+  prefs->SetInt(keys::kVehicleFoodCount, foodCount);
+  prefs->SetInt(keys::kVehicleFuelCount, fuelCount);
+  if (soundVolume) prefs->SetFloat(keys::kSoundVolume, *soundVolume);
+  if (mute) prefs->SetInt(keys::kMuteToggle, *mute);
+  if (sensitivity) prefs->SetFloat(keys::kSensitivitySetting, *sensitivity);
   if (!prefs->Flush()) wr::Log::Warning("Run wipe: the store could not be flushed.");
   // The settings store's re-apply of the saved settings hooks in here.
 }

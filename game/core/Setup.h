@@ -5,14 +5,14 @@
 namespace game {
 
 class DraggableRigidbodyController;
+class SaveItemManager;
 
 // Fixes the initialisation order at the start of play: the grab controller
 // first, then the world save.
 class Setup : public wr::Component {
   WR_COMPONENT(Setup)
  public:
-  // A plain component until the world save exists.
-  wr::Handle<wr::Component> saveItemManager;
+  wr::Handle<SaveItemManager> saveItemManager;
   wr::Handle<DraggableRigidbodyController> draggableRigidbodyController;
 
   void Start() override;

@@ -19,6 +19,7 @@
 #include "game/host/CustomAdBridge.h"
 #include "game/host/RewardPlacement.h"
 #include "game/interaction/InteractionVisualAssets.h"
+#include "game/tutorial/TutorialSave.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace game {
@@ -134,7 +135,9 @@ bool AdMapController::IsDriving() const {
   return modes && modes->myCar;
 }
 
-bool AdMapController::TutorialComplete() const { return !TutorialCompleteGate || TutorialCompleteGate(); }
+bool AdMapController::TutorialComplete() const {
+  return TutorialCompleteGate ? TutorialCompleteGate() : TutorialSave::IsComplete();
+}
 
 AdMapController::Kind AdMapController::KindOf(TimedReward type) {
   if (type == TimedReward::Parts)

@@ -49,9 +49,8 @@ class AdMapController : public wr::Component {
   static constexpr float GrantRetrySeconds = 1;
 
   static inline wr::Handle<AdMapController> instance;
-  // Whether the first-run tutorial is complete. The tutorial store answers
-  // it once it is part of the game; until then the game has no tutorial to
-  // wait for and an unset gate counts as complete.
+  // Whether the first-run tutorial is complete; unset, the tutorial store
+  // answers. Tests put their own answer here.
   static inline std::function<bool()> TutorialCompleteGate;
 
   wr::Handle<wr::GameObject> dropAdButton;

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the road spawner's component types.
+void RegisterWorldLibrary();
+
+}  // namespace game
