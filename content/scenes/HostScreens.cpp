@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/SceneNames.h"
@@ -75,15 +76,18 @@ void AddMenuHostButtons(wr::Scene& scene, wr::GameObject& canvas) {
       {"Lang", "English", game::ButtonMgr::BTN::LANG},          {"Exit", "退出游戏", game::ButtonMgr::BTN::EXIT},
   };
   wr::RectTransform* row = ui::Rect(canvas, "HostButtons", Vec2(1, 1), Vec2(1, 1), Vec2(-40, -40), Vec2(1100, 80));
-  float x = 0;
-  for (int i = static_cast<int>(std::size(entries)) - 1; i >= 0; --i) {
-    const Entry& e = entries[i];
+  // Packed from the right, so hidden buttons leave no gaps.
+  auto* layout = row->gameObject().AddComponent<wr::HorizontalLayoutGroup>();
+  layout->SetChildAlignment(wr::TextAlign::MiddleRight);
+  layout->SetSpacing(14);
+  layout->SetChildControl(false, false);
+  layout->SetChildForceExpand(false, false);
+  for (const Entry& e : entries) {
     float w = e.kind == game::ButtonMgr::BTN::REWARD ? 240.0f : 170.0f;
-    wr::Button* b = ui::TextButton(row->gameObject(), e.name, e.caption, Vec2(1, 0.5f), Vec2(-x - w / 2, 0), Vec2(w, 72),
+    wr::Button* b = ui::TextButton(row->gameObject(), e.name, e.caption, Vec2(0.5f), Vec2(0), Vec2(w, 72),
                                    wr::Color(0.12f, 0.11f, 0.10f, 0.7f));
     if (wr::GameObject* text = b->gameObject().FindChild("Text")) text->GetComponent<wr::Text>()->SetFontSize(30);
     b->gameObject().AddComponent<game::ButtonMgr>()->kind = e.kind;
-    x += w + 14;
   }
   AgeBadge(canvas, Vec2(0, 0), Vec2(90, 110), Vec2(96, 120));
   scene.CreateObject("OrinStateNotifier")->AddComponent<game::OrinStateNotifier>();

@@ -78,7 +78,12 @@ void ButtonMgr::Click() {
     case BTN::MOREGAME: bridge->moreGame(); break;
     case BTN::YINSI: bridge->clickYS(); break;
     case BTN::KEFU: bridge->clickKF(); break;
-    case BTN::EXIT: bridge->exit(); break;
+    case BTN::EXIT:
+      bridge->exit();
+      // On Android the host closes the app; the desktop has no host, and an
+      // exit button that does nothing would strand the player.
+      if (!bridge->OnAndroid() && !bridge->IsTest()) wr::Engine::Current().RequestQuit();
+      break;
     case BTN::LANG: {
       // Flips between the two interface languages and remembers the choice.
       bool toEnglish = wr::loc::LocalizationManager::CurrentLanguageCode() != "en";

@@ -195,3 +195,27 @@ TEST(HostButtons, AButtonHidesItselfAndClicksCallTheHost) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(HostButtons, ExitClosesTheDesktopGameAndLeavesAndroidToTheHost) {
+  for (bool android : {false, true}) {
+    test::HostFixture f(android);
+    ButtonMgr* exit = nullptr;
+    f.Load("Test", [&](wr::Scene& s) {
+      wr::GameObject* o = s.CreateObject("Exit");
+      o->AddComponent<wr::RectTransform>();
+      o->AddComponent<wr::Button>();
+      exit = o->AddComponent<ButtonMgr>();
+      exit->kind = ButtonMgr::BTN::EXIT;
+    });
+    f.world.Frame();
+    exit->gameObject().GetComponent<wr::Button>()->onClick.Invoke();
+    EXPECT_EQ(f.world.engine.QuitRequested(), !android) << android;
+    EXPECT_EQ(f.host->Take(), android ? std::vector<std::string>{"exit()"} : std::vector<std::string>{}) << android;
+  }
+}
+
+}  // namespace
+}  // namespace game
