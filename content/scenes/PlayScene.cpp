@@ -1,5 +1,6 @@
 #include "content/art/MeshBatch.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/RoadLevel.h"
 #include "content/scenes/World.h"
 #include "engine/audio/Synth.h"
 #include "engine/render/MeshBuilder.h"
@@ -65,12 +66,9 @@ void BuildPlayScene(wr::Scene& scene) {
   world::BuildHighway(scene, palette);
   world::BuildGarage(scene, palette);
 
-  // The starter car waits in the garage, nose to the doors. Spawning comes
-  // with the spawn manager; until then the play scene places it itself.
-  if (wr::GameObject* tmpl = wr::Engine::Current().GetResources().LoadTemplate("Cars/1_j_car")) {
-    wr::GameObject* car = wr::Engine::Current().Instantiate(tmpl, kCarStart, wr::QuatFromEuler({0, 180, 0}));
-    car->SetName("1_j_car");
-  }
+  // The road's loot places, car places and the spawn manager, which puts a
+  // new run's starter car in the garage, nose to the doors.
+  road::BuildRoadLevel(scene, palette, kCarStart, Vec3(0, 180, 0));
   // The starter car is a bare shell; its engine and wheels lie on the floor.
   world::PlaceGarageParts();
 

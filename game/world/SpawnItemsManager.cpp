@@ -223,7 +223,9 @@ void SpawnItemsManager::SpawnItems(const std::vector<wr::Handle<wr::GameObject>>
     if (!at) continue;
     const int s = ChanceSum(itemToSpawn);
     if (s <= 0) continue;
-    int r = Rng().Range(0, static_cast<int>(std::floor(1.4 * s)));
+    // Integer arithmetic for the bounds: 1.4 and 1.15 have no exact binary
+    // form, and 1.15 * 100 in floating point falls just short of 115.
+    int r = Rng().Range(0, 14 * s / 10);
     const wr::Vec3 dropPos = at->transform().Position();
     if (r <= s) {
       // r == s walks past every entry: the position stays empty.
@@ -246,7 +248,7 @@ void SpawnItemsManager::SpawnItems(const std::vector<wr::Handle<wr::GameObject>>
       SetWorldLoot(obj, true);
       obj->SetActive(true);
       if (!obj->Name().empty() && obj->Name()[0] == 'f') FillFoundCan(obj);
-    } else if (1.15 * s >= r) {
+    } else if (100 * r <= 115 * s) {
       TrySpawnOtherAt(dropPos);
     }
   }
@@ -434,7 +436,7 @@ void SpawnItemsManager::SpawnForReward(int rewardIndex, int rewardCount) {
     TryDropOtherItem(d);
     return;
   }
-  const int r = Rng().Range(0, static_cast<int>(std::ceil(1.3 * s)));
+  const int r = Rng().Range(0, (13 * s + 9) / 10);  // ceil(1.3 s) without rounding error
   if (r >= s && TryDropOtherItem(d)) return;
   int a = Rng().Range(0, s);
   SpawnItemsPrefab* chosen = nullptr;
