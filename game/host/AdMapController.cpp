@@ -1,9 +1,13 @@
 #include "game/host/AdMapController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -439,7 +443,37 @@ void AdMapController::GrantRandomReward() {
     wr::Log::Warning("Ads: random drop paid with no spawn manager in the scene");
     return;
   }
+  // What moved or appeared is reported against the player's view, so a
+  // drop that lands somewhere odd shows in the log.
+  GameModeManager* modes = GameModeManager::instance.Get();
+  wr::GameObject* player = modes ? modes->player.Get() : nullptr;
+  std::map<wr::Rigidbody*, wr::Vec3> before;
+  for (wr::Rigidbody* body : wr::Engine::Current().FindObjectsOfType<wr::Rigidbody>(false))
+    before[body] = body->gameObject().transform().Position();
   for (int i = 0; i < 4; ++i) p->SpawnForReward(i, 4);
+  if (!player || !player->ActiveInHierarchy()) return;
+  const wr::Transform& view = player->transform();
+  std::vector<wr::Vec2> placed;  // (ahead, right) metres
+  for (wr::Rigidbody* body : wr::Engine::Current().FindObjectsOfType<wr::Rigidbody>(false)) {
+    wr::Vec3 at = body->gameObject().transform().Position();
+    auto it = before.find(body);
+    if (it != before.end() && glm::length(it->second - at) < 1e-4f) continue;
+    wr::Vec3 d = at - view.Position();
+    placed.emplace_back(glm::dot(d, view.Forward()), glm::dot(d, view.Right()));
+  }
+  if (placed.empty()) {
+    wr::Log::Warning("Ads: random drop placed nothing");
+    return;
+  }
+  std::sort(placed.begin(), placed.end(), [](wr::Vec2 a, wr::Vec2 b) { return a.y < b.y; });
+  float ahead = 0;
+  for (wr::Vec2 q : placed) ahead += q.x;
+  ahead /= static_cast<float>(placed.size());
+  float spacing = placed.size() > 1 ? (placed.back().y - placed.front().y) / static_cast<float>(placed.size() - 1) : 0;
+  char line[160];
+  std::snprintf(line, sizeof line, "Ads: random drop placed %zu items %.1f m ahead, %.2f m apart", placed.size(),
+                static_cast<double>(ahead), static_cast<double>(spacing));
+  wr::Log::Info(line);
 }
 
 void AdMapController::ProcessPendingGrants() {
