@@ -484,11 +484,16 @@ void AdMapController::ProcessPendingGrants() {
   RewardPlacer* p = Placer();
   if (!p || !p->Available()) return;
   TimedGrant& grant = pendingGrants.front();
+  const char* kind = grant.type == TimedReward::Parts ? "part" : "supply";
   for (; grant.nextIndex < grant.count; ++grant.nextIndex) {
     if (!p->SpawnTimedReward(grant.type == TimedReward::Parts, grant.nextIndex, grant.count)) {
       nextGrantAttempt = Now() + GrantRetrySeconds;
+      wr::Log::Info(std::string("Ads: timed ") + kind + " " + std::to_string(grant.nextIndex + 1) + "/" +
+                    std::to_string(grant.count) + " could not be placed; retrying in 1 s");
       return;
     }
+    wr::Log::Info(std::string("Ads: timed ") + kind + " " + std::to_string(grant.nextIndex + 1) + "/" +
+                  std::to_string(grant.count) + " placed");
   }
   pendingGrants.pop_front();
 }
