@@ -27,8 +27,9 @@ float Digit(Vec2 p, int digit, float x, float y, float w, float h) {
   const float t = w * 0.1f;  // half the stroke
   const float mx = x + w / 2, my = y + h / 2;
   const Vec2 hor(w / 2 - t, t), ver(t, h / 4 - t / 2);
-  const Vec2 centres[7] = {{mx, y + t},       {x + w - t, y + h / 4}, {x + w - t, y + 3 * h / 4}, {mx, y + h - t},
-                           {x + t, y + 3 * h / 4}, {x + t, y + h / 4},   {mx, my}};
+  const Vec2 centres[7] = {{mx, y + t},     {x + w - t, y + h / 4}, {x + w - t, y + 3 * h / 4},
+                           {mx, y + h - t}, {x + t, y + 3 * h / 4}, {x + t, y + h / 4},
+                           {mx, my}};
   float d = 1e9f;
   for (int s = 0; s < 7; ++s) {
     if (!(kSegments[digit] >> s & 1)) continue;
@@ -44,10 +45,14 @@ float Plus(Vec2 p, Vec2 c, float r, float t) {
 
 wr::Color RatingColor(int age) {
   switch (age) {
-    case 8: return wr::Color(0.25f, 0.66f, 0.33f, 1);   // green
-    case 12: return wr::Color(0.18f, 0.48f, 0.80f, 1);  // blue
-    case 16: return wr::Color(0.93f, 0.62f, 0.16f, 1);  // amber
-    default: return wr::Color(0.82f, 0.22f, 0.20f, 1);  // red
+    case 8:
+      return wr::Color(0.25f, 0.66f, 0.33f, 1);  // green
+    case 12:
+      return wr::Color(0.18f, 0.48f, 0.80f, 1);  // blue
+    case 16:
+      return wr::Color(0.93f, 0.62f, 0.16f, 1);  // amber
+    default:
+      return wr::Color(0.82f, 0.22f, 0.20f, 1);  // red
   }
 }
 
@@ -61,8 +66,10 @@ std::shared_ptr<wr::Sprite> Paint(int age) {
   for (int py = 0; py < kHeight; ++py)
     for (int px = 0; px < kWidth; ++px) {
       Vec2 p(px + 0.5f, py + 0.5f);
-      float outer = RoundBox(p, Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f - 2, kHeight / 2.0f - 2), 18);
-      float inner = RoundBox(p, Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f - 9, kHeight / 2.0f - 9), 12);
+      float outer =
+          RoundBox(p, Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f - 2, kHeight / 2.0f - 2), 18);
+      float inner =
+          RoundBox(p, Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f - 9, kHeight / 2.0f - 9), 12);
       float glyph = 1e9f;
       float x = x0;
       for (char ch : digits) {

@@ -57,16 +57,27 @@ int HostLink::DeliverNotices() {
 std::string HostLink::Signature(std::span<const HostArg> args, HostResult result) {
   std::string sig = "(";
   for (const HostArg& a : args) {
-    if (std::holds_alternative<std::string>(a)) sig += "Ljava/lang/String;";
-    else if (std::holds_alternative<int32_t>(a)) sig += "I";
-    else sig += "F";
+    if (std::holds_alternative<std::string>(a))
+      sig += "Ljava/lang/String;";
+    else if (std::holds_alternative<int32_t>(a))
+      sig += "I";
+    else
+      sig += "F";
   }
   sig += ")";
   switch (result) {
-    case HostResult::Void: sig += "V"; break;
-    case HostResult::Int: sig += "I"; break;
-    case HostResult::Bool: sig += "Z"; break;
-    case HostResult::String: sig += "Ljava/lang/String;"; break;
+    case HostResult::Void:
+      sig += "V";
+      break;
+    case HostResult::Int:
+      sig += "I";
+      break;
+    case HostResult::Bool:
+      sig += "Z";
+      break;
+    case HostResult::String:
+      sig += "Ljava/lang/String;";
+      break;
   }
   return sig;
 }
@@ -77,8 +88,10 @@ std::string HostLink::Describe(std::string_view method, std::span<const HostArg>
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ", ";
     const HostArg& a = args[i];
-    if (auto* s = std::get_if<std::string>(&a)) line += *s;
-    else if (auto* n = std::get_if<int32_t>(&a)) line += std::to_string(*n);
+    if (auto* s = std::get_if<std::string>(&a))
+      line += *s;
+    else if (auto* n = std::get_if<int32_t>(&a))
+      line += std::to_string(*n);
     else {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::get<float>(a)));
@@ -89,7 +102,8 @@ std::string HostLink::Describe(std::string_view method, std::span<const HostArg>
   return line;
 }
 
-std::optional<HostValue> DesktopHostLink::Call(std::string_view method, std::span<const HostArg> args, HostResult) {
+std::optional<HostValue> DesktopHostLink::Call(std::string_view method, std::span<const HostArg> args,
+                                               HostResult) {
   Log::Info("Host: no host for " + Describe(method, args));
   return std::nullopt;
 }
@@ -116,12 +130,15 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       bool ok = i + len <= s.size();
       char32_t v = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
       for (size_t k = 1; ok && k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) ok = false;
-        else v = (v << 6) | (byte(i + k) & 0x3F);
+        if ((byte(i + k) & 0xC0) != 0x80)
+          ok = false;
+        else
+          v = (v << 6) | (byte(i + k) & 0x3F);
       }
       // Overlong forms, surrogates and values past U+10FFFF are malformed.
       static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (ok && v >= kMin[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) cp = v;
+      if (ok && v >= kMin[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
+        cp = v;
       else {
         cp = 0xFFFD;
         len = 1;

@@ -78,7 +78,8 @@ class HostLink {
 class DesktopHostLink final : public HostLink {
  public:
   bool HasHost() const override { return false; }
-  std::optional<HostValue> Call(std::string_view method, std::span<const HostArg> args, HostResult result) override;
+  std::optional<HostValue> Call(std::string_view method, std::span<const HostArg> args,
+                                HostResult result) override;
 };
 
 // UTF-8 <-> UTF-16, as Java strings hold text. Malformed UTF-8 becomes

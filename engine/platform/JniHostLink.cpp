@@ -34,8 +34,10 @@ void JNICALL NativeHostNotice(JNIEnv* env, jclass, jstring target, jstring metho
   std::string t = FromJava(env, target);
   std::string m = FromJava(env, method);
   std::lock_guard lock(gSinkMutex);
-  if (gSink) gSink->PostNotice(std::move(t), std::move(m));
-  else Log::Warning("Host: notice " + m + " for " + t + " arrived with no host link; dropped");
+  if (gSink)
+    gSink->PostNotice(std::move(t), std::move(m));
+  else
+    Log::Warning("Host: notice " + m + " for " + t + " arrived with no host link; dropped");
 }
 
 }  // namespace
@@ -50,8 +52,10 @@ std::string TakeJavaException(JNIEnv* env) {
     jmethodID toString = cls ? env->GetMethodID(cls, "toString", "()Ljava/lang/String;") : nullptr;
     if (toString) {
       auto s = static_cast<jstring>(env->CallObjectMethod(ex, toString));
-      if (env->ExceptionCheck()) env->ExceptionClear();
-      else if (s) text = FromJava(env, s);
+      if (env->ExceptionCheck())
+        env->ExceptionClear();
+      else if (s)
+        text = FromJava(env, s);
       if (s) env->DeleteLocalRef(s);
     } else if (env->ExceptionCheck()) {
       env->ExceptionClear();
@@ -62,7 +66,8 @@ std::string TakeJavaException(JNIEnv* env) {
   return text;
 }
 
-JniHostLink::JniHostLink(JavaVM* vm, std::string activityClass) : vm_(vm), className_(std::move(activityClass)) {
+JniHostLink::JniHostLink(JavaVM* vm, std::string activityClass)
+    : vm_(vm), className_(std::move(activityClass)) {
   JNIEnv* env = Env();
   if (!env) return;
   jclass local = env->FindClass(className_.c_str());
@@ -75,20 +80,21 @@ JniHostLink::JniHostLink(JavaVM* vm, std::string activityClass) : vm_(vm), class
   std::string fieldSig = "L" + className_ + ";";
   currentActivity_ = env->GetStaticFieldID(activityClass_, "currentActivity", fieldSig.c_str());
   if (!currentActivity_) {
-    Log::Error("Host: " + className_ + " has no static field currentActivity of its own type: " +
-               TakeJavaException(env));
+    Log::Error("Host: " + className_ +
+               " has no static field currentActivity of its own type: " + TakeJavaException(env));
     return;
   }
-  JNINativeMethod natives[] = {
-      {const_cast<char*>("nativeHostNotice"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
-       reinterpret_cast<void*>(&NativeHostNotice)}};
+  JNINativeMethod natives[] = {{const_cast<char*>("nativeHostNotice"),
+                                const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
+                                reinterpret_cast<void*>(&NativeHostNotice)}};
   if (env->RegisterNatives(activityClass_, natives, 1) == 0) {
     noticesBound_ = true;
     std::lock_guard lock(gSinkMutex);
     gSink = this;
   } else {
-    Log::Error("Host: " + className_ + " declares no nativeHostNotice(String, String); host notices are lost: " +
-               TakeJavaException(env));
+    Log::Error(
+        "Host: " + className_ +
+        " declares no nativeHostNotice(String, String); host notices are lost: " + TakeJavaException(env));
   }
 }
 
@@ -152,9 +158,12 @@ std::optional<HostValue> JniHostLink::Call(std::string_view method, std::span<co
     }
     std::vector<jvalue> values(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
-      if (auto* s = std::get_if<std::string>(&args[i])) values[i].l = ToJava(env, *s);
-      else if (auto* n = std::get_if<int32_t>(&args[i])) values[i].i = *n;
-      else values[i].f = std::get<float>(args[i]);
+      if (auto* s = std::get_if<std::string>(&args[i]))
+        values[i].l = ToJava(env, *s);
+      else if (auto* n = std::get_if<int32_t>(&args[i]))
+        values[i].i = *n;
+      else
+        values[i].f = std::get<float>(args[i]);
     }
     if (std::string ex = TakeJavaException(env); !ex.empty()) {
       fail(ex);
@@ -162,9 +171,15 @@ std::optional<HostValue> JniHostLink::Call(std::string_view method, std::span<co
     }
     HostValue value;
     switch (result) {
-      case HostResult::Void: env->CallVoidMethodA(activity, id, values.data()); break;
-      case HostResult::Int: value = static_cast<int32_t>(env->CallIntMethodA(activity, id, values.data())); break;
-      case HostResult::Bool: value = env->CallBooleanMethodA(activity, id, values.data()) == JNI_TRUE; break;
+      case HostResult::Void:
+        env->CallVoidMethodA(activity, id, values.data());
+        break;
+      case HostResult::Int:
+        value = static_cast<int32_t>(env->CallIntMethodA(activity, id, values.data()));
+        break;
+      case HostResult::Bool:
+        value = env->CallBooleanMethodA(activity, id, values.data()) == JNI_TRUE;
+        break;
       case HostResult::String: {
         auto s = static_cast<jstring>(env->CallObjectMethodA(activity, id, values.data()));
         if (!env->ExceptionCheck()) value = FromJava(env, s);

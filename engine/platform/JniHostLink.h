@@ -33,7 +33,8 @@ class JniHostLink final : public HostLink {
   JniHostLink& operator=(const JniHostLink&) = delete;
 
   bool HasHost() const override { return activityClass_ != nullptr && currentActivity_ != nullptr; }
-  std::optional<HostValue> Call(std::string_view method, std::span<const HostArg> args, HostResult result) override;
+  std::optional<HostValue> Call(std::string_view method, std::span<const HostArg> args,
+                                HostResult result) override;
   // Whether nativeHostNotice could be bound to this link.
   bool NoticesBound() const { return noticesBound_; }
 

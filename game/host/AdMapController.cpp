@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
-#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -32,8 +32,8 @@ namespace {
 constexpr const char* kFont = "Font/DouyinSansB SDF";
 const wr::Color kWhite{1, 1, 1, 1};
 
-wr::Text* Label(wr::GameObject& parent, const std::string& name, const std::string& text, int size, wr::Vec2 pos,
-                wr::Vec2 box) {
+wr::Text* Label(wr::GameObject& parent, const std::string& name, const std::string& text, int size,
+                wr::Vec2 pos, wr::Vec2 box) {
   wr::Text* t = wr::ui_build::CreateText(parent, name, text, size, box);
   t->rectTransform()->SetAnchoredPosition(pos);
   t->SetFontPath(kFont);
@@ -59,8 +59,8 @@ std::shared_ptr<wr::Sprite> ChildSprite(wr::GameObject* of, const char* child) {
   return img ? img->GetSprite() : nullptr;
 }
 
-wr::Button* DialogButton(wr::GameObject& panel, const std::string& name, const std::string& caption, wr::Vec2 pos,
-                         const wr::Color& color, const std::shared_ptr<wr::Sprite>& sprite) {
+wr::Button* DialogButton(wr::GameObject& panel, const std::string& name, const std::string& caption,
+                         wr::Vec2 pos, const wr::Color& color, const std::shared_ptr<wr::Sprite>& sprite) {
   wr::Button* b = wr::ui_build::CreateButton(panel, name, caption, wr::Vec2(220, 75));
   b->rectTransform()->SetAnchoredPosition(pos);
   auto* bg = b->gameObject().GetComponent<wr::Image>();
@@ -80,7 +80,9 @@ wr::Button* DialogButton(wr::GameObject& panel, const std::string& name, const s
 
 }  // namespace
 
-float AdMapController::Now() { return static_cast<float>(wr::Engine::Current().Time().unscaledTime); }
+float AdMapController::Now() {
+  return static_cast<float>(wr::Engine::Current().Time().unscaledTime);
+}
 
 void AdMapController::Awake() {
   if (!instance) instance = this;
@@ -145,10 +147,10 @@ bool AdMapController::TutorialComplete() const {
 
 AdMapController::Kind AdMapController::KindOf(TimedReward type) {
   if (type == TimedReward::Parts)
-    return {&partsAvailable, &partsEndsAt, &partsPending, &partsPendingExpiresAt, &partsRequestToken,
-            &partsGrantedTokens, &partsButton, &partsTimer};
-  return {&suppliesAvailable, &suppliesEndsAt, &suppliesPending, &suppliesPendingExpiresAt, &suppliesRequestToken,
-          &suppliesGrantedTokens, &suppliesButton, &suppliesTimer};
+    return {&partsAvailable,    &partsEndsAt,        &partsPending, &partsPendingExpiresAt,
+            &partsRequestToken, &partsGrantedTokens, &partsButton,  &partsTimer};
+  return {&suppliesAvailable,    &suppliesEndsAt,        &suppliesPending, &suppliesPendingExpiresAt,
+          &suppliesRequestToken, &suppliesGrantedTokens, &suppliesButton,  &suppliesTimer};
 }
 
 // ---- building
@@ -166,7 +168,8 @@ bool AdMapController::BuildConfirmation() {
   dimmer->rectTransform()->Stretch();
   wr::GameObject& dim = dimmer->gameObject();
 
-  wr::Image* panel = wr::ui_build::CreateImage(dim, "Panel", wr::Color(0.16f, 0.22f, 0.28f, 0.98f), wr::Vec2(760, 390));
+  wr::Image* panel =
+      wr::ui_build::CreateImage(dim, "Panel", wr::Color(0.16f, 0.22f, 0.28f, 0.98f), wr::Vec2(760, 390));
   if (confirmationPanelSprite) {
     panel->SetSprite(confirmationPanelSprite);
     panel->SetType(wr::ImageType::Sliced);
@@ -179,17 +182,19 @@ bool AdMapController::BuildConfirmation() {
     frame->SetType(wr::ImageType::Sliced);
     frame->SetRaycastTarget(false);
   }
-  if (auto icon = ChildSprite(drop, "Image")) Picture(p, "AdDropIcon", icon, wr::Vec2(0, 139), wr::Vec2(72, 72));
-  rewardDescription = Label(p, "RewardDescription", "免费获取4个随机奖励", 45, wr::Vec2(0, 52), wr::Vec2(690, 90));
+  if (auto icon = ChildSprite(drop, "Image"))
+    Picture(p, "AdDropIcon", icon, wr::Vec2(0, 139), wr::Vec2(72, 72));
+  rewardDescription =
+      Label(p, "RewardDescription", "免费获取4个随机奖励", 45, wr::Vec2(0, 52), wr::Vec2(690, 90));
 
-  wr::Button* confirm = DialogButton(p, "Confirm", "确认", wr::Vec2(-150, -120), wr::Color(0.3f, 0.77f, 0.37f, 1),
-                                     confirmationButtonSprite);
+  wr::Button* confirm = DialogButton(p, "Confirm", "确认", wr::Vec2(-150, -120),
+                                     wr::Color(0.3f, 0.77f, 0.37f, 1), confirmationButtonSprite);
   if (wr::GameObject* caption = confirm->gameObject().FindChild("Text"))
     caption->GetComponent<wr::RectTransform>()->SetAnchoredPosition(wr::Vec2(-23, 0));
   if (auto badge = ChildSprite(drop, "Image (1)"))
     Picture(confirm->gameObject(), "VideoBadge", badge, wr::Vec2(54, 0), wr::Vec2(36, 36));
-  wr::Button* cancel = DialogButton(p, "Cancel", "取消", wr::Vec2(150, -120), wr::Color(0.68f, 0.72f, 0.75f, 1),
-                                    confirmationButtonSprite);
+  wr::Button* cancel = DialogButton(p, "Cancel", "取消", wr::Vec2(150, -120),
+                                    wr::Color(0.68f, 0.72f, 0.75f, 1), confirmationButtonSprite);
 
   wr::Handle<AdMapController> self = this;
   confirm->onClick.Add([self] {
@@ -204,11 +209,11 @@ bool AdMapController::BuildConfirmation() {
 }
 
 wr::GameObject* AdMapController::BuildTimedButton(wr::GameObject& canvas, const char* name, float x,
-                                                  const char* caption, const std::shared_ptr<wr::Sprite>& icon,
-                                                  TimedReward type) {
+                                                  const char* caption,
+                                                  const std::shared_ptr<wr::Sprite>& icon, TimedReward type) {
   wr::GameObject* drop = dropAdButton.Get();
-  wr::RectTransform* rt = wr::ui_build::CreateRect(canvas, name, wr::Vec2(0, 1), wr::Vec2(0, 1), wr::Vec2(0.5f),
-                                                   wr::Vec2(x, -105), wr::Vec2(100, 100));
+  wr::RectTransform* rt = wr::ui_build::CreateRect(canvas, name, wr::Vec2(0, 1), wr::Vec2(0, 1),
+                                                   wr::Vec2(0.5f), wr::Vec2(x, -105), wr::Vec2(100, 100));
   wr::GameObject& obj = rt->gameObject();
   wr::Image* bg = obj.AddComponent<wr::Image>();
   wr::Image* source = drop ? drop->GetComponent<wr::Image>() : nullptr;
@@ -239,8 +244,8 @@ wr::GameObject* AdMapController::BuildTimedButton(wr::GameObject& canvas, const 
     copy->SetName("VideoBadge");
     if (auto* i = copy->GetComponent<wr::Image>()) i->SetRaycastTarget(false);
   }
-  for (auto [label, text, y, w, h, size] :
-       {std::tuple{"Category", caption, -88.0f, 120.0f, 30.0f, 24}, std::tuple{"Countdown", "03:00", -116.0f, 120.0f, 26.0f, 19}}) {
+  for (auto [label, text, y, w, h, size] : {std::tuple{"Category", caption, -88.0f, 120.0f, 30.0f, 24},
+                                            std::tuple{"Countdown", "03:00", -116.0f, 120.0f, 26.0f, 19}}) {
     wr::Text* t = Label(obj, label, text, size, wr::Vec2(0, y), wr::Vec2(w, h));
     auto* shadow = t->gameObject().AddComponent<wr::Shadow>();
     shadow->SetEffectColor(wr::Color(0, 0, 0, 0.85f));
@@ -336,7 +341,8 @@ void AdMapController::Update() {
     changed = AdvanceCycle(KindOf(TimedReward::Supplies), now) || changed;
     if (changed) {
       wr::GameObject* dialog = rewardConfirmation.Get();
-      if (dialog && dialog->ActiveSelf() && selectedReward != TimedReward::None && !*KindOf(selectedReward).available)
+      if (dialog && dialog->ActiveSelf() && selectedReward != TimedReward::None &&
+          !*KindOf(selectedReward).available)
         HideConfirmation();
       RefreshTimedButtons();
     }
@@ -367,7 +373,9 @@ void AdMapController::HideConfirmation() {
   if (wr::GameObject* dialog = rewardConfirmation.Get()) dialog->SetActive(false);
 }
 
-void AdMapController::CancelReward() { HideConfirmation(); }
+void AdMapController::CancelReward() {
+  HideConfirmation();
+}
 
 void AdMapController::ShowTimedReward(TimedReward type) {
   if (!CanOfferTimed(type) || !rewardConfirmation) return;
@@ -384,8 +392,10 @@ void AdMapController::ShowRewardForRandomSpawnItemButton() {
 void AdMapController::ShowRewardForRespawnAfterDeath() {
   CustomAdBridge::ShowRewardedVideo(
       [] {
-        if (EatManager* survival = EatManager::instance.Get()) survival->RestartGame();
-        else wr::Log::Warning("Ads: revive paid with no survival component in the scene");
+        if (EatManager* survival = EatManager::instance.Get())
+          survival->RestartGame();
+        else
+          wr::Log::Warning("Ads: revive paid with no survival component in the scene");
       },
       {}, "respawn_after_death");
 }
@@ -469,10 +479,11 @@ void AdMapController::GrantRandomReward() {
   float ahead = 0;
   for (wr::Vec2 q : placed) ahead += q.x;
   ahead /= static_cast<float>(placed.size());
-  float spacing = placed.size() > 1 ? (placed.back().y - placed.front().y) / static_cast<float>(placed.size() - 1) : 0;
+  float spacing =
+      placed.size() > 1 ? (placed.back().y - placed.front().y) / static_cast<float>(placed.size() - 1) : 0;
   char line[160];
-  std::snprintf(line, sizeof line, "Ads: random drop placed %zu items %.1f m ahead, %.2f m apart", placed.size(),
-                static_cast<double>(ahead), static_cast<double>(spacing));
+  std::snprintf(line, sizeof line, "Ads: random drop placed %zu items %.1f m ahead, %.2f m apart",
+                placed.size(), static_cast<double>(ahead), static_cast<double>(spacing));
   wr::Log::Info(line);
 }
 

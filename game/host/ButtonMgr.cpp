@@ -16,15 +16,23 @@ namespace game {
 
 bool ButtonMgr::ShownFor(BTN kind, bool reward, const std::string& channel) {
   switch (kind) {
-    case BTN::REWARD: return reward;
-    case BTN::MOREGAME: return channel == "oppo";
-    case BTN::YINSI: return channel != "none" && channel != "overseas";
-    case BTN::KEFU: return channel == "oppo" || channel == "vivo" || channel == "hwedu";
-    case BTN::EXIT: return true;
-    case BTN::AGE: return channel != "overseas";
-    case BTN::LANG: return channel == "hw";
+    case BTN::REWARD:
+      return reward;
+    case BTN::MOREGAME:
+      return channel == "oppo";
+    case BTN::YINSI:
+      return channel != "none" && channel != "overseas";
+    case BTN::KEFU:
+      return channel == "oppo" || channel == "vivo" || channel == "hwedu";
+    case BTN::EXIT:
+      return true;
+    case BTN::AGE:
+      return channel != "overseas";
+    case BTN::LANG:
+      return channel == "hw";
     case BTN::INSTALL:
-    case BTN::NATIVEICON: return false;
+    case BTN::NATIVEICON:
+      return false;
   }
   return false;
 }
@@ -44,8 +52,10 @@ void ButtonMgr::Start() {
   if (kind == BTN::AGE) {
     std::string path = "My/Textrues/" + std::to_string(bridge->getAge());
     wr::Image* image = gameObject().GetComponent<wr::Image>();
-    if (image && wr::FindSprite(path)) image->SetSpritePath(path);
-    else wr::Log::Warning("Host: no age-rating picture at " + path);
+    if (image && wr::FindSprite(path))
+      image->SetSpritePath(path);
+    else
+      wr::Log::Warning("Host: no age-rating picture at " + path);
   }
   gameObject().SetActive(true);
   if (auto* button = gameObject().GetComponent<wr::Button>(); button && !bound_) {
@@ -74,10 +84,18 @@ void ButtonMgr::Click() {
     return;
   }
   switch (kind) {
-    case BTN::REWARD: clickReward(); break;
-    case BTN::MOREGAME: bridge->moreGame(); break;
-    case BTN::YINSI: bridge->clickYS(); break;
-    case BTN::KEFU: bridge->clickKF(); break;
+    case BTN::REWARD:
+      clickReward();
+      break;
+    case BTN::MOREGAME:
+      bridge->moreGame();
+      break;
+    case BTN::YINSI:
+      bridge->clickYS();
+      break;
+    case BTN::KEFU:
+      bridge->clickKF();
+      break;
     case BTN::EXIT:
       bridge->exit();
       // On Android the host closes the app; the desktop has no host, and an
@@ -87,17 +105,23 @@ void ButtonMgr::Click() {
     case BTN::LANG: {
       // Flips between the two interface languages and remembers the choice.
       bool toEnglish = wr::loc::LocalizationManager::CurrentLanguageCode() != "en";
-      if (toEnglish) wr::loc::LocalizationManager::SetCurrentLanguage("English", "en");
-      else wr::loc::LocalizationManager::SetCurrentLanguage("Chinese", "zh");
-      if (auto* prefs = wr::Engine::Current().Service<wr::PreferenceStore>()) prefs->SetString("lang", toEnglish ? "en" : "zh");
+      if (toEnglish)
+        wr::loc::LocalizationManager::SetCurrentLanguage("English", "en");
+      else
+        wr::loc::LocalizationManager::SetCurrentLanguage("Chinese", "zh");
+      if (auto* prefs = wr::Engine::Current().Service<wr::PreferenceStore>())
+        prefs->SetString("lang", toEnglish ? "en" : "zh");
       break;
     }
     case BTN::AGE:
     case BTN::INSTALL:
-    case BTN::NATIVEICON: break;
+    case BTN::NATIVEICON:
+      break;
   }
 }
 
-void ButtonMgr::DescribeFields(wr::FieldList<ButtonMgr>& f) { f.Add("kind", &ButtonMgr::kind); }
+void ButtonMgr::DescribeFields(wr::FieldList<ButtonMgr>& f) {
+  f.Add("kind", &ButtonMgr::kind);
+}
 
 }  // namespace game

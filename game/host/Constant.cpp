@@ -15,7 +15,9 @@
 namespace game {
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+  return b ? "True" : "False";
+}
 
 std::string Num(float v) {
   char buf[32];
@@ -41,10 +43,11 @@ bool Place(const wr::RectTransform& rect, Placement& out) {
   out.h = rect.Height();
   wr::Canvas* canvas = wr::Canvas::FindFor(rect.gameObject());
   if (!canvas) return false;
-  const wr::UiCamera* camera = canvas->RenderMode() == wr::CanvasRenderMode::ScreenSpaceOverlay ? nullptr
-                                                                                                : canvas->WorldCamera();
+  const wr::UiCamera* camera =
+      canvas->RenderMode() == wr::CanvasRenderMode::ScreenSpaceOverlay ? nullptr : canvas->WorldCamera();
   float screenHeight = static_cast<float>(wr::Screen::Get().height);
-  if (wr::Canvas* root = canvas->RootCanvas(); root && root->ScreenSize().y > 0) screenHeight = root->ScreenSize().y;
+  if (wr::Canvas* root = canvas->RootCanvas(); root && root->ScreenSize().y > 0)
+    screenHeight = root->ScreenSize().y;
   wr::Vec3 corner = rect.WorldCorners()[1];
   // Already top-left origin: the same flip as H - p.y from a bottom-left point.
   wr::Vec3 q = wr::rect_utility::WorldToScreenPoint(camera, corner, screenHeight);
@@ -171,7 +174,9 @@ void Constant::clickKF() {
   }
 }
 
-void Constant::install() { wr::Log::Info("Click Install"); }
+void Constant::install() {
+  wr::Log::Info("Click Install");
+}
 
 void Constant::openVideo(std::function<void()> call) {
   wr::Log::Info("openVideo");

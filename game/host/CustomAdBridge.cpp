@@ -18,8 +18,8 @@ bool CustomAdBridge::ShowRewardedVideo(std::function<void()> onSuccess, std::fun
                                        const std::string& placement) {
   Constant* bridge = Constant::instance.Get();
   if (!bridge) {
-    wr::Log::Warning("[CustomAdBridge] rewarded video " + (placement.empty() ? std::string("unknown") : placement) +
-                     " dropped: no host bridge");
+    wr::Log::Warning("[CustomAdBridge] rewarded video " +
+                     (placement.empty() ? std::string("unknown") : placement) + " dropped: no host bridge");
     return false;
   }
   bridge->openVideo(std::move(onSuccess));
@@ -34,8 +34,8 @@ bool CustomAdBridge::ChangeState(int32_t state, const std::string& source) {
   if (!TryPassStateCooldown(now, remaining)) {
     char left[32];
     std::snprintf(left, sizeof left, "%.1f", static_cast<double>(remaining));
-    wr::Log::Info("[CustomAdBridge] ChangeState(" + code + ") from " + from + " dropped: still in cooldown (remaining " +
-                  left + "s; no ad, cooldown unchanged).");
+    wr::Log::Info("[CustomAdBridge] ChangeState(" + code + ") from " + from +
+                  " dropped: still in cooldown (remaining " + left + "s; no ad, cooldown unchanged).");
     return false;
   }
   Constant* bridge = Constant::instance.Get();
@@ -50,7 +50,8 @@ bool CustomAdBridge::ChangeState(int32_t state, const std::string& source) {
     RecordAdShown(now);
     wr::Log::Info("[CustomAdBridge] ChangeState(" + code + ") ad actually shown -> cooldown refreshed.");
   } else {
-    wr::Log::Info("[CustomAdBridge] ChangeState(" + code + ") accepted but no real ad shown -> cooldown NOT refreshed.");
+    wr::Log::Info("[CustomAdBridge] ChangeState(" + code +
+                  ") accepted but no real ad shown -> cooldown NOT refreshed.");
   }
   return true;
 }
@@ -65,7 +66,8 @@ bool CustomAdBridge::TryPassStateCooldown(float now, float& remaining) {
   }
   if (adShownHistory.size() < 2) return true;
   // Divided by entries - 1, not by the gaps up to now.
-  float mean = (now - adShownHistory.front()) / static_cast<float>(std::max<size_t>(adShownHistory.size() - 1, 1));
+  float mean =
+      (now - adShownHistory.front()) / static_cast<float>(std::max<size_t>(adShownHistory.size() - 1, 1));
   if (mean < StateAverageIntervalSeconds) {
     remaining = StateAverageIntervalSeconds - mean;
     return false;

@@ -12,8 +12,10 @@ namespace {
 void SetChildText(wr::GameObject* panel, const char* child, const std::string& text) {
   wr::GameObject* o = panel ? panel->FindInDescendants(child) : nullptr;
   wr::Text* label = o ? o->GetComponent<wr::Text>() : nullptr;
-  if (label) label->SetText(text);
-  else wr::Log::Warning(std::string("Host: the start-up notice has no text \"") + child + "\"");
+  if (label)
+    label->SetText(text);
+  else
+    wr::Log::Warning(std::string("Host: the start-up notice has no text \"") + child + "\"");
 }
 }  // namespace
 

@@ -31,7 +31,8 @@ void RegisterHostLibrary() {
 void HostServices::Register() {
   wr::Engine* engine = wr::Engine::CurrentOrNull();
   if (!engine) return;
-  engine->Scenes().sceneLoaded.AddUnique(&kInstallKey, [](wr::Scene& scene, wr::LoadSceneMode) { Install(scene); });
+  engine->Scenes().sceneLoaded.AddUnique(&kInstallKey,
+                                         [](wr::Scene& scene, wr::LoadSceneMode) { Install(scene); });
 }
 
 void HostServices::Install(wr::Scene& scene) {

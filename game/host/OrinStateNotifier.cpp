@@ -15,9 +15,10 @@ namespace game {
 void OrinStateNotifier::OnEnable() {
   if (subscribed_) return;
   wr::Handle<OrinStateNotifier> self = this;
-  sceneLoadedId_ = wr::Engine::Current().Scenes().sceneLoaded.Add([self](wr::Scene& scene, wr::LoadSceneMode mode) {
-    if (OrinStateNotifier* n = self.Get()) n->OnSceneLoaded(scene, mode);
-  });
+  sceneLoadedId_ =
+      wr::Engine::Current().Scenes().sceneLoaded.Add([self](wr::Scene& scene, wr::LoadSceneMode mode) {
+        if (OrinStateNotifier* n = self.Get()) n->OnSceneLoaded(scene, mode);
+      });
   subscribed_ = true;
 }
 
@@ -59,8 +60,10 @@ void OrinStateNotifier::Update() {
 bool OrinStateNotifier::HasActiveInput() const {
   for (const auto& handle : movementJoysticks) {
     wr::MovementJoystick* stick = handle.Get();
-    if (!stick || stick->gameObject().GetScene() != gameObject().GetScene() || !stick->IsActiveAndEnabled()) continue;
-    if (std::abs(stick->Horizontal()) > JoystickDeadZone || std::abs(stick->Vertical()) > JoystickDeadZone) return true;
+    if (!stick || stick->gameObject().GetScene() != gameObject().GetScene() || !stick->IsActiveAndEnabled())
+      continue;
+    if (std::abs(stick->Horizontal()) > JoystickDeadZone || std::abs(stick->Vertical()) > JoystickDeadZone)
+      return true;
   }
   wr::Input* input = wr::Engine::Current().Service<wr::Input>();
   if (!input) return false;
@@ -69,9 +72,13 @@ bool OrinStateNotifier::HasActiveInput() const {
   return input->GetMouseButton(0);
 }
 
-void OrinStateNotifier::NotifyGameOver() { CustomAdBridge::ChangeState(3, "game_over"); }
+void OrinStateNotifier::NotifyGameOver() {
+  CustomAdBridge::ChangeState(3, "game_over");
+}
 
-void OrinStateNotifier::NotifyPaused() { CustomAdBridge::ChangeState(4, "pause_open"); }
+void OrinStateNotifier::NotifyPaused() {
+  CustomAdBridge::ChangeState(4, "pause_open");
+}
 
 void OrinStateNotifier::DescribeFields(wr::FieldList<OrinStateNotifier>& f) {
   f.Add("activePlaySeconds", &OrinStateNotifier::activePlaySeconds);

@@ -15,8 +15,10 @@ void RewardNode::OnEnable() {
   subscription_ = host->Notices().Add([self](std::string_view target, std::string_view method) {
     RewardNode* node = self.Get();
     if (!node || target != node->gameObject().Name()) return;
-    if (method == "RewardSuccess") node->RewardSuccess();
-    else wr::Log::Warning("Host: unknown notice " + std::string(method) + " for " + std::string(target));
+    if (method == "RewardSuccess")
+      node->RewardSuccess();
+    else
+      wr::Log::Warning("Host: unknown notice " + std::string(method) + " for " + std::string(target));
   });
   subscribed_ = true;
 }
@@ -27,14 +29,17 @@ void RewardNode::Start() {
 
 void RewardNode::OnDisable() {
   if (!subscribed_) return;
-  if (wr::HostLink* host = wr::Engine::Current().Service<wr::HostLink>()) host->Notices().Remove(subscription_);
+  if (wr::HostLink* host = wr::Engine::Current().Service<wr::HostLink>())
+    host->Notices().Remove(subscription_);
   subscribed_ = false;
 }
 
 void RewardNode::RewardSuccess() {
   wr::Log::Info("RewardSuccess");
-  if (Constant* bridge = Constant::instance.Get()) bridge->rewardEvent.Invoke();
-  else wr::Log::Warning("Host: RewardSuccess with no host bridge; dropped");
+  if (Constant* bridge = Constant::instance.Get())
+    bridge->rewardEvent.Invoke();
+  else
+    wr::Log::Warning("Host: RewardSuccess with no host bridge; dropped");
 }
 
 }  // namespace game

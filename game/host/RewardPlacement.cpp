@@ -19,6 +19,8 @@ class SpawnManagerPlacer final : public RewardPlacer {
 };
 }  // namespace
 
-std::shared_ptr<RewardPlacer> MakeSpawnManagerPlacer() { return std::make_shared<SpawnManagerPlacer>(); }
+std::shared_ptr<RewardPlacer> MakeSpawnManagerPlacer() {
+  return std::make_shared<SpawnManagerPlacer>();
+}
 
 }  // namespace game

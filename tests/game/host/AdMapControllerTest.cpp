@@ -24,7 +24,9 @@ class FakePlacer final : public RewardPlacer {
   bool refuse = false;
   std::vector<std::string> placed;
   bool Available() const override { return available; }
-  void SpawnForReward(int i, int n) override { placed.push_back("drop " + std::to_string(i) + "/" + std::to_string(n)); }
+  void SpawnForReward(int i, int n) override {
+    placed.push_back("drop " + std::to_string(i) + "/" + std::to_string(n));
+  }
   bool SpawnTimedReward(bool carPart, int i, int n) override {
     if (refuse) return false;
     placed.push_back(std::string(carPart ? "part " : "food ") + std::to_string(i) + "/" + std::to_string(n));
@@ -71,7 +73,9 @@ class AdMap : public ::testing::Test {
   std::string Description() { return ads->rewardDescription->GetText(); }
   bool Shown(wr::GameObject* o) { return o && o->ActiveSelf(); }
   bool Clickable(wr::GameObject* o) { return o->GetComponent<wr::Button>()->Interactable(); }
-  std::string Countdown(wr::GameObject* o) { return o->FindChild("Countdown")->GetComponent<wr::Text>()->GetText(); }
+  std::string Countdown(wr::GameObject* o) {
+    return o->FindChild("Countdown")->GetComponent<wr::Text>()->GetText();
+  }
   void Click(const char* dialogButton) {
     Dialog()->FindInDescendants(dialogButton)->GetComponent<wr::Button>()->onClick.Invoke();
   }

@@ -14,7 +14,9 @@ class Pacing : public ::testing::Test {
  protected:
   Pacing() : f(true) { f.Load(); }
   void At(double seconds) { f.world.engine.Time().unscaledTime = seconds; }
-  std::vector<float> History() const { return {CustomAdBridge::adShownHistory.begin(), CustomAdBridge::adShownHistory.end()}; }
+  std::vector<float> History() const {
+    return {CustomAdBridge::adShownHistory.begin(), CustomAdBridge::adShownHistory.end()};
+  }
 
   HostFixture f;
 };
@@ -33,8 +35,9 @@ TEST_F(Pacing, MinimumIntervalDropsAt49point9AndPassesAt50) {
   wr::LogCapture log;
   At(149.9);
   EXPECT_FALSE(CustomAdBridge::ChangeState(3, "game_over"));
-  EXPECT_TRUE(log.Contains("[CustomAdBridge] ChangeState(3) from game_over dropped: still in cooldown (remaining 0.1s; "
-                           "no ad, cooldown unchanged)."));
+  EXPECT_TRUE(log.Contains(
+      "[CustomAdBridge] ChangeState(3) from game_over dropped: still in cooldown (remaining 0.1s; "
+      "no ad, cooldown unchanged)."));
   EXPECT_TRUE(f.host->Take().empty());
   // The dropped notice left the history alone, so the wait did not grow.
   EXPECT_EQ(History(), (std::vector<float>{100}));
@@ -72,7 +75,8 @@ TEST_F(Pacing, AProbeThatAnswersFalseLeavesTheHistory) {
   At(20);
   // Judged against the (empty) history: forwarded again, still nothing recorded.
   EXPECT_TRUE(CustomAdBridge::ChangeState(2, "gamelong_loaded"));
-  EXPECT_TRUE(log.Contains("[CustomAdBridge] ChangeState(2) accepted but no real ad shown -> cooldown NOT refreshed."));
+  EXPECT_TRUE(log.Contains(
+      "[CustomAdBridge] ChangeState(2) accepted but no real ad shown -> cooldown NOT refreshed."));
   EXPECT_TRUE(History().empty());
   EXPECT_EQ(asked, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(f.host->Take(), (std::vector<std::string>{"changeState(1)", "changeState(2)"}));
@@ -104,7 +108,8 @@ class Notifier : public ::testing::Test {
   Notifier() : f(true) {}
   OrinStateNotifier* LoadWithNotifier(const std::string& scene) {
     OrinStateNotifier* n = nullptr;
-    f.Load(scene, [&](wr::Scene& s) { n = s.CreateObject("OrinStateNotifier")->AddComponent<OrinStateNotifier>(); });
+    f.Load(scene,
+           [&](wr::Scene& s) { n = s.CreateObject("OrinStateNotifier")->AddComponent<OrinStateNotifier>(); });
     return n;
   }
   // seconds of frames at 0.25 s, with the mouse held or not.

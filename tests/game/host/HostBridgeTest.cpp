@@ -30,16 +30,20 @@ const ModeCase kModes[] = {
     {"desktop test mode", false, true, false, 18, "none", false, false, "", false, false},
     {"android", true, false, true, 16, "vivo", false, false, "某某公司", true, true},
     {"android test mode", true, true, false, 18, "none", false, false, "", false, false},
-    {"android test flag under the auto pipeline", true, true, true, 16, "vivo", false, false, "某某公司", true, true},
+    {"android test flag under the auto pipeline", true, true, true, 16, "vivo", false, false, "某某公司",
+     true, true},
 };
 
 TEST(HostBridge, TestModeAndAutoPipelineDecideWhoAnswers) {
   for (const ModeCase& c : kModes) {
     SCOPED_TRACE(c.name);
     HostFixture f(c.android);
-    f.host->answers = {{"getAge", int32_t{16}},      {"getChannel", std::string("vivo")},
-                       {"getReward", false},          {"getAdProj", false},
-                       {"getRuanZhu", std::string("某某公司")}, {"getSoftware", std::string("2026SR1")}};
+    f.host->answers = {{"getAge", int32_t{16}},
+                       {"getChannel", std::string("vivo")},
+                       {"getReward", false},
+                       {"getAdProj", false},
+                       {"getRuanZhu", std::string("某某公司")},
+                       {"getSoftware", std::string("2026SR1")}};
     f.Load();
     f.bridge->isTest = c.isTest;
     f.bridge->isAutoPipeline = c.isAutoPipeline;
@@ -156,12 +160,15 @@ TEST(HostButtons, KindsShowByChannelAndRewardAvailability) {
     bool shown;
   };
   const Case cases[] = {
-      {B::REWARD, "xiaomi", true, true},   {B::REWARD, "xiaomi", false, false}, {B::MOREGAME, "oppo", true, true},
-      {B::MOREGAME, "vivo", true, false},  {B::YINSI, "xiaomi", true, true},    {B::YINSI, "none", true, false},
-      {B::YINSI, "overseas", true, false}, {B::KEFU, "hwedu", true, true},      {B::KEFU, "vivo", true, true},
-      {B::KEFU, "xiaomi", true, false},    {B::EXIT, "none", false, true},      {B::AGE, "xiaomi", true, true},
-      {B::AGE, "overseas", true, false},   {B::LANG, "hw", true, true},         {B::LANG, "huawei", true, false},
-      {B::INSTALL, "oppo", true, false},   {B::NATIVEICON, "oppo", true, false},
+      {B::REWARD, "xiaomi", true, true},    {B::REWARD, "xiaomi", false, false},
+      {B::MOREGAME, "oppo", true, true},    {B::MOREGAME, "vivo", true, false},
+      {B::YINSI, "xiaomi", true, true},     {B::YINSI, "none", true, false},
+      {B::YINSI, "overseas", true, false},  {B::KEFU, "hwedu", true, true},
+      {B::KEFU, "vivo", true, true},        {B::KEFU, "xiaomi", true, false},
+      {B::EXIT, "none", false, true},       {B::AGE, "xiaomi", true, true},
+      {B::AGE, "overseas", true, false},    {B::LANG, "hw", true, true},
+      {B::LANG, "huawei", true, false},     {B::INSTALL, "oppo", true, false},
+      {B::NATIVEICON, "oppo", true, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ButtonMgr::ShownFor(c.kind, c.reward, c.channel), c.shown)
@@ -189,8 +196,9 @@ TEST(HostButtons, AButtonHidesItselfAndClicksCallTheHost) {
     ASSERT_TRUE(b->gameObject().ActiveSelf());
     b->gameObject().GetComponent<wr::Button>()->onClick.Invoke();
   }
-  EXPECT_EQ(f.host->Take(), (std::vector<std::string>{"moreGame()", "clickYS()",
-                                                      "openDialog(客服邮箱, " + f.bridge->serviceEmail + ")"}));
+  EXPECT_EQ(f.host->Take(),
+            (std::vector<std::string>{"moreGame()", "clickYS()",
+                                      "openDialog(客服邮箱, " + f.bridge->serviceEmail + ")"}));
 }
 
 }  // namespace
@@ -213,7 +221,8 @@ TEST(HostButtons, ExitClosesTheDesktopGameAndLeavesAndroidToTheHost) {
     f.world.Frame();
     exit->gameObject().GetComponent<wr::Button>()->onClick.Invoke();
     EXPECT_EQ(f.world.engine.QuitRequested(), !android) << android;
-    EXPECT_EQ(f.host->Take(), android ? std::vector<std::string>{"exit()"} : std::vector<std::string>{}) << android;
+    EXPECT_EQ(f.host->Take(), android ? std::vector<std::string>{"exit()"} : std::vector<std::string>{})
+        << android;
   }
 }
 

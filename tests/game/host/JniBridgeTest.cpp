@@ -39,7 +39,8 @@ JavaVM* Jvm() {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* created = nullptr;
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+    if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+      return static_cast<JavaVM*>(nullptr);
     return created;
   }();
   return vm;
@@ -51,16 +52,21 @@ JNIEnv* Env() {
   return env;
 }
 
-jclass HostClass(JNIEnv* env) { return env->FindClass(kActivityClass); }
+jclass HostClass(JNIEnv* env) {
+  return env->FindClass(kActivityClass);
+}
 
 void CallStaticVoid(const char* name, const char* sig, jstring a = nullptr, jstring b = nullptr) {
   JNIEnv* env = Env();
   jclass cls = HostClass(env);
   jmethodID m = env->GetStaticMethodID(cls, name, sig);
   ASSERT_NE(m, nullptr) << name;
-  if (b) env->CallStaticVoidMethod(cls, m, a, b);
-  else if (a) env->CallStaticVoidMethod(cls, m, a);
-  else env->CallStaticVoidMethod(cls, m);
+  if (b)
+    env->CallStaticVoidMethod(cls, m, a, b);
+  else if (a)
+    env->CallStaticVoidMethod(cls, m, a);
+  else
+    env->CallStaticVoidMethod(cls, m);
   ASSERT_FALSE(env->ExceptionCheck()) << name;
   env->DeleteLocalRef(cls);
 }
@@ -71,7 +77,8 @@ std::vector<std::string> TakeCalls() {
   jmethodID m = env->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;");
   auto s = static_cast<jstring>(env->CallStaticObjectMethod(cls, m));
   const jchar* chars = env->GetStringChars(s, nullptr);
-  std::u16string units(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(env->GetStringLength(s)));
+  std::u16string units(reinterpret_cast<const char16_t*>(chars),
+                       static_cast<size_t>(env->GetStringLength(s)));
   env->ReleaseStringChars(s, chars);
   env->DeleteLocalRef(s);
   env->DeleteLocalRef(cls);
@@ -129,8 +136,8 @@ TEST_F(JniBridge, GettersAnswerTheHostAndCacheWhatTheyShould) {
   EXPECT_EQ(bridge->sChannel, "oppo");
   EXPECT_EQ(bridge->nAge, 12);
   EXPECT_EQ(bridge->nPlan, 3);
-  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"getStatus", "getAdProj", "getReward", "getChannel", "getRuanZhu",
-                                                    "getSoftware", "getAge", "getPlan"}));
+  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"getStatus", "getAdProj", "getReward", "getChannel",
+                                                   "getRuanZhu", "getSoftware", "getAge", "getPlan"}));
 }
 
 TEST_F(JniBridge, ActionsReachTheHostWithTheirArguments) {
@@ -147,8 +154,9 @@ TEST_F(JniBridge, ActionsReachTheHostWithTheirArguments) {
   bridge->install();
   bridge->openNativeIcon();
   bridge->closeNativeIcon();
-  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"exit", "moreGame", "clickYS", "openDialog|客服邮箱|4|help@example.cn",
-                                                    "openVideo", "changeState|3", "showTip|油箱空了|4", "wuchu"}));
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<std::string>{"exit", "moreGame", "clickYS", "openDialog|客服邮箱|4|help@example.cn",
+                                      "openVideo", "changeState|3", "showTip|油箱空了|4", "wuchu"}));
   // On Android the reward waits for the host's notice.
   EXPECT_FALSE(paid);
   EXPECT_FALSE(world.engine.QuitRequested());
@@ -157,11 +165,13 @@ TEST_F(JniBridge, ActionsReachTheHostWithTheirArguments) {
 TEST_F(JniBridge, NativeAdvertPlacementSendsTwoOrFourFloats) {
   canvas->ApplyScreen(wr::Vec2(1920, 1080));
   wr::Button* button = wr::ui_build::CreateButton(canvas->gameObject(), "Native", "", wr::Vec2(300, 120));
-  button->rectTransform()->Set(wr::Vec2(0, 1), wr::Vec2(0, 1), wr::Vec2(0, 1), wr::Vec2(100, -200), wr::Vec2(300, 120));
+  button->rectTransform()->Set(wr::Vec2(0, 1), wr::Vec2(0, 1), wr::Vec2(0, 1), wr::Vec2(100, -200),
+                               wr::Vec2(300, 120));
   // Top-left corner at (100, 200) from the screen's top-left.
   bridge->ShowNative2(button);
   bridge->ShowNative2(button->rectTransform());
-  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ShowNative2|-50.0|140.0", "ShowNative2|100.0|200.0|300.0|120.0"}));
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<std::string>{"ShowNative2|-50.0|140.0", "ShowNative2|100.0|200.0|300.0|120.0"}));
   // The raw test flag keeps native adverts off even with the auto pipeline on.
   bridge->isTest = true;
   bridge->ShowNative2(button);
@@ -174,7 +184,9 @@ TEST_F(JniBridge, ExceptionInAHostMethodIsClearedLoggedAndAnsweredByTheFallback)
   CallStaticVoid("throwNext", "(Ljava/lang/String;)V", JavaString("getChannel"));
   EXPECT_EQ(bridge->getChannel(), "xiaomi");  // the cached answer
   EXPECT_FALSE(Env()->ExceptionCheck());
-  EXPECT_TRUE(log.Contains(wr::LogLevel::Error, "Host: getChannel failed: threw java.lang.IllegalStateException: host failure in getChannel"));
+  EXPECT_TRUE(log.Contains(
+      wr::LogLevel::Error,
+      "Host: getChannel failed: threw java.lang.IllegalStateException: host failure in getChannel"));
   // The link keeps working after it.
   EXPECT_EQ(bridge->getAge(), 12);
 

@@ -13,7 +13,8 @@ using test::HostFixture;
 // The notice scene reduced to its panel and two texts, going on to "Next".
 struct Notice {
   explicit Notice(bool android, const std::string& channel) : f(android) {
-    f.host->answers = {{"getChannel", channel}, {"getRuanZhu", std::string("某公司")},
+    f.host->answers = {{"getChannel", channel},
+                       {"getRuanZhu", std::string("某公司")},
                        {"getSoftware", std::string("2026SR7")}};
     f.world.engine.Scenes().RegisterScene("Next", [](wr::Scene& s) { s.CreateObject("NextMarker"); });
     f.Load("health", [this](wr::Scene& s) {
