@@ -7,9 +7,11 @@
 #include "engine/app/Application.h"
 #include "engine/app/DemoScene.h"
 #include "engine/scene/Engine.h"
+#include "content/art/AgeRating.h"
 #include "content/art/InteractionVisualAssets.h"
 #include "game/GameLibrary.h"
 #include "game/core/GameActions.h"
+#include "game/host/HostServices.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
@@ -36,6 +38,7 @@ void RegisterGameContent(wr::Application& app) {
   InstallGameBindings(app.GetInput());
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
+  HostServices::Register();
   SaveItemManager::Register(engine);
   InstallSettings();
   InstallJourney();
@@ -46,7 +49,9 @@ void RegisterGameContent(wr::Application& app) {
   content::RegisterSettingsPanelTemplate(engine);
   content::RegisterJourneyMissionAssets(engine);
   content::art::RegisterInteractionVisualAssets();
+  content::art::RegisterAgeRatingPictures();
   auto& scenes = engine.Scenes();
+  scenes.RegisterScene(scenes::kStartupNotice, content::BuildStartupNotice);
   scenes.RegisterScene(scenes::kLoader, content::BuildLoaderScene);
   scenes.RegisterScene(scenes::kMenu, content::BuildMenuScene);
   scenes.RegisterScene(scenes::kPlay, content::BuildPlayScene);
@@ -60,6 +65,6 @@ void RegisterGameContent(wr::Application& app) {
   content::RegisterCarShowrooms(engine);
 }
 
-const char* FirstScene() { return scenes::kLoader; }
+const char* FirstScene() { return scenes::kStartupNotice; }
 
 }  // namespace game

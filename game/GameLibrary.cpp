@@ -11,6 +11,7 @@
 #include "game/core/Setup.h"
 #include "game/core/StartScreenLoad.h"
 #include "game/core/UI_Manager.h"
+#include "game/host/HostServices.h"
 #include "game/hud/GrabButtonsPresenter.h"
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
@@ -38,6 +39,7 @@ void RegisterGameLibrary() {
   RegisterGrabLibrary();
   RegisterMountLibrary();
   RegisterHudLibrary();
+  RegisterHostLibrary();
   RegisterPersistenceLibrary();
   RegisterWorldLibrary();
   RegisterSettingsLibrary();
