@@ -243,6 +243,8 @@ namespace {
 // Within reach: this close (metres, over the floor) to the nearest point of
 // what the player sees of the object; well inside the hand's reach.
 constexpr float kReach = 1.0f;
+// A floor point counts as reached this close (metres).
+constexpr float kPointArrival = 0.2f;
 // Blocked: no step closer than this within kBlockedSeconds.
 constexpr float kProgress = 0.05f;
 constexpr float kBlockedSeconds = 1.5f;
@@ -261,7 +263,7 @@ Outcome ScriptRunner::WalkTo(const ScriptLine& line) {
     return Walk(
         [target](Vec2 at, Vec2& heading) {
           heading = target;
-          return glm::length(target - at) - 0.5f;
+          return glm::length(target - at) - kPointArrival;
         },
         "(" + line.Arg(0).text + ", " + line.Arg(1).text + ")", static_cast<float>(timeout));
   }
