@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameEvents.h"
+#include "game/core/EatItem.h"
 #include "game/interaction/CarDetail.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tools/playtest/ScriptRunner.h"
@@ -47,6 +48,9 @@ class PlayEvents : public ::testing::Test {
     hub.partRemoved.Add([this](game::CarDetail* d) { log.push_back("removed " + d->Owner()->Name()); });
     hub.fuelPoured.Add([this](float litres) { log.push_back(litres > 0 ? "poured" : "poured nothing"); });
     hub.refuelled.Add([this] { log.push_back("refuelled"); });
+    hub.consumed.Add([this](game::EatItem* item, float before, float after) {
+      log.push_back("consumed " + item->Owner()->Name() + (after > before ? " and drank" : ""));
+    });
     hub.carEntered.Add([this](wr::VehicleController* car) { log.push_back("entered " + car->Owner()->Name()); });
     hub.carLeft.Add([this](wr::VehicleController* car) { log.push_back("left " + car->Owner()->Name()); });
     hub.saveRequested.Add([this](game::SavePoint p, bool flush) {
@@ -75,9 +79,14 @@ class PlayEvents : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-TEST_F(PlayEvents, GrabMountRemoveRefuelAndTheCarFireInPlayOrder) {
+TEST_F(PlayEvents, DrinkGrabMountRefuelAndTheCarFireInPlayOrder) {
+  // A drink: taken, then consumed out of the hand (which lets go of it).
+  Play({"set @EatManager EatManager.currentDehydration 30", "walkto #EatWater", "face #EatWater", "key Q", "frames 5",
+        "key G", "frames 3", "expect inactive #EatWater"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"grabbed EatWater", "consumed EatWater and drank"}));
+
   // Carry the engine into the engine bay: the hand lets go before it mounts.
-  Play({"walkto #engine_1", "face #engine_1", "key Q", "frames 5"});
+  Play({"walkto 13.0 637.6", "walkto #engine_1", "face #engine_1", "key Q", "frames 5"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"grabbed engine_1"}));
   Play({"walkto 18 630.3", "face #1_j_car/EnginePoint", "walkto #1_j_car/EnginePoint", "face #1_j_car/EnginePoint",
         "frames 30"});
@@ -98,7 +107,7 @@ TEST_F(PlayEvents, GrabMountRemoveRefuelAndTheCarFireInPlayOrder) {
   EXPECT_EQ(refuel.back(), "removed fuel10") << "the empty can takes itself off the neck";
 
   // Sitting in and getting out: entering, leaving, then the leave's save point.
-  Play({"walkto 17.3 634.0", "face #1_j_car/Door_FL", "click #QuickEnterCar", "frames 10"});
+  Play({"walkto 17.3 634.0", "aim #1_j_car/Door_FL", "click #QuickEnterCar", "frames 10"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"entered 1_j_car"}));
   Play({"key F", "frames 5"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"left 1_j_car", "save left car flushed"}));
