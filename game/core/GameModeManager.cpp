@@ -351,16 +351,17 @@ void GameModeManager::DescribeFields(wr::FieldList<GameModeManager>& f) {
       .Add("vehicleCamera", &T::vehicleCamera)
       .Add("player", &T::player)
       .Add("player_controller", &T::player_controller)
-      .Add("myCar", &T::myCar)
+      // Where the player is and what the aim offers belong to this run, not to a copy.
+      .Add("myCar", &T::myCar, wr::kFieldNotCloned)
       .Add("quickEnterButton", &T::quickEnterButton)
-      .Add("nearbyCar", &T::nearbyCar)
-      .Add("aimedVehicleDoor", &T::aimedVehicleDoor)
+      .Add("nearbyCar", &T::nearbyCar, wr::kFieldNotCloned)
+      .Add("aimedVehicleDoor", &T::aimedVehicleDoor, wr::kFieldNotCloned)
       .AddOpaque("quickEnterIcon", &T::quickEnterIcon, "Sprite")
       .Add("endEndlees", &T::endEndlees)
       .Add("startEndlees", &T::startEndlees)
       .Add("distEndlees", &T::distEndlees)
       .Add("odometr", &T::odometr)
-      .Add("lasPos", &T::lasPos)
+      .Add("lasPos", &T::lasPos, wr::kFieldNotCloned)
       .AddStatic("instance", &T::instance);
 }
 

@@ -166,7 +166,7 @@ void DraggableRigidbody::DescribeFields(wr::FieldList<DraggableRigidbody>& f) {
       .AddOpaque("m_onReleaseClips", &DraggableRigidbody::m_onReleaseClips, "AudioClip[]")
       .Add("m_lastVelocity", &DraggableRigidbody::m_lastVelocity)
       .Add("m_lastAngularVelocity", &DraggableRigidbody::m_lastAngularVelocity)
-      .Add("IsGrabing", &DraggableRigidbody::IsGrabing);
+      .Add("IsGrabing", &DraggableRigidbody::IsGrabing, wr::kFieldNotCloned);  // a copy is never in the hand
 }
 
 }  // namespace game

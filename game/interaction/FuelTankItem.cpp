@@ -238,7 +238,7 @@ void FuelTankItem::DescribeFields(wr::FieldList<FuelTankItem>& f) {
       .Add("currentVolumeText", &T::currentVolumeText)
       .Add("car", &T::car)
       .Add("io", &T::io)
-      .Add("isFueling", &T::isFueling)
+      .Add("isFueling", &T::isFueling, wr::kFieldNotCloned)  // a copy does not pour
       .Add("reverseVolumeText", &T::reverseVolumeText);
 }
 

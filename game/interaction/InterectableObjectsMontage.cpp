@@ -169,6 +169,7 @@ void InterectableObjects::ApplyMontageModification(CarDetail* detail) {
   SnapUnder(detail->gameObject(), gameObject(), wr::Vec3(0));
 
   wr::VehicleController* vehicle = car.Get();
+  FuelTankItem* pouringCan = nullptr;
   switch (detail->detailType) {
     case DetailType::Engine:
       if (vehicle) {
@@ -188,7 +189,7 @@ void InterectableObjects::ApplyMontageModification(CarDetail* detail) {
     case DetailType::Fuel:
       if (auto* can = detail->gameObject().GetComponent<FuelTankItem>()) {
         can->car = vehicle;
-        can->StartFuel(this);
+        pouringCan = can;
       }
       break;
     default:
@@ -197,6 +198,9 @@ void InterectableObjects::ApplyMontageModification(CarDetail* detail) {
   nowDetail = detail;
   GameEvents::Get().partMounted.Invoke(detail, car.Get());
   if (detachedDetail.Get() == detail) detachedDetail.Reset();
+  // The can pours only once it is mounted and reported: its first portion is
+  // poured at once, and an empty can takes itself off again at once.
+  if (pouringCan) pouringCan->StartFuel(this);
 }
 
 void InterectableObjects::ApplyDemontageModification() {

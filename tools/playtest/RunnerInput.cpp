@@ -237,14 +237,59 @@ Outcome ScriptRunner::Look(const ScriptLine& line) {
   return StepFrames(1);
 }
 
+Bounds VisibleBounds(GameObject& o);  // RunnerWorld.cpp
+
+namespace {
+// Within reach: this close (metres, over the floor) to the nearest point of
+// what the player sees of the object; well inside the hand's reach.
+constexpr float kReach = 1.0f;
+// A floor point counts as reached this close (metres).
+constexpr float kPointArrival = 0.2f;
+// Blocked: no step closer than this within kBlockedSeconds.
+constexpr float kProgress = 0.05f;
+constexpr float kBlockedSeconds = 1.5f;
+}  // namespace
+
 Outcome ScriptRunner::WalkTo(const ScriptLine& line) {
-  double v[2], timeout = 30;
+  size_t n = line.ArgCount();
+  bool toPoint = n == 2 || n == 4;
+  double timeout = 30;
+  if (n >= 3 && (!ParseNumber(line.Arg(n - 1), timeout) || timeout < 0)) return Outcome::Fail("bad timeout");
+  if (toPoint) {
+    double v[2];
+    std::string error;
+    if (!Numbers(line, 0, 2, v, error)) return Outcome::Fail(error);
+    Vec2 target(v[0], v[1]);
+    return Walk(
+        [target](Vec2 at, Vec2& heading) {
+          heading = target;
+          return glm::length(target - at) - kPointArrival;
+        },
+        "(" + line.Arg(0).text + ", " + line.Arg(1).text + ")", static_cast<float>(timeout));
+  }
   std::string error;
-  if (!Numbers(line, 0, 2, v, error)) return Outcome::Fail(error);
-  if (line.ArgCount() == 4 && (!ParseNumber(line.Arg(3), timeout) || timeout < 0)) return Outcome::Fail("bad timeout");
-  Vec2 target(v[0], v[1]);
+  GameObject* target = Resolve(line.Arg(0).text, error);
+  if (!target) return Outcome::Fail(error);
+  Handle<GameObject> held(target);
+  return Walk(
+      [held](Vec2 at, Vec2& heading) {
+        GameObject* o = held.Get();
+        if (!o) return 0.0f;
+        Bounds b = VisibleBounds(*o);
+        // The nearest point of the object's floor rectangle.
+        heading = Vec2(std::clamp(at.x, b.min.x, b.max.x), std::clamp(at.y, b.min.z, b.max.z));
+        return glm::length(heading - at) - kReach;
+      },
+      "'" + target->Path() + "'", static_cast<float>(timeout));
+}
+
+Outcome ScriptRunner::Walk(const std::function<float(Vec2 at, Vec2& heading)>& remaining, const std::string& what,
+                           float timeout) {
   Input& in = app_->GetInput();
-  float distance = 0;
+  float best = 1e9f;
+  double bestAt = Eng()->Time().time;
+  bool blocked = false;
+  std::string error;
   bool arrived = RunUntil(
       [&](std::string& d) {
         Camera* cam = Camera::Main();
@@ -255,25 +300,38 @@ Outcome ScriptRunner::WalkTo(const ScriptLine& line) {
         // The walker is the whole rig the view belongs to.
         GameObject* walker = cam->Owner()->Root();
         Vec3 p = walker->transform().Position();
-        Vec2 to = target - Vec2(p.x, p.z);
-        distance = glm::length(to);
-        d = "'" + walker->Name() + "' is " + std::to_string(distance) + " m away at (" + std::to_string(p.x) + ", " +
-            std::to_string(p.z) + ")";
-        if (distance < 0.5f) return true;
+        Vec2 at(p.x, p.z), heading;
+        float left = remaining(at, heading);
+        d = "'" + walker->Name() + "' is " + std::to_string(std::max(0.0f, left)) + " m short of " + what + " at (" +
+            std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+        if (left <= 0) return true;
+        double now = Eng()->Time().time;
+        if (left < best - kProgress) {
+          best = left;
+          bestAt = now;
+        } else if (now - bestAt > kBlockedSeconds) {
+          blocked = true;
+          d = "blocked: " + d;
+          return true;
+        }
+        Vec2 to = heading - at;
+        float distance = glm::length(to);
+        if (distance < 1e-4f) return true;
         Vec3 f = cam->transform().Forward();
         Vec2 fwd = glm::length(Vec2(f.x, f.z)) > 1e-4f ? glm::normalize(Vec2(f.x, f.z)) : Vec2(0, 1);
         Vec2 right(fwd.y, -fwd.x);
         Vec2 dir = to / distance;
         // Slow down for the last metre so the stick does not overshoot.
-        float speed = std::min(1.0f, distance);
+        float speed = std::clamp(left + 0.3f, 0.3f, 1.0f);
         in.SetVirtualAxis("Horizontal", glm::dot(dir, right) * speed, inputSource_);
         in.SetVirtualAxis("Vertical", glm::dot(dir, fwd) * speed, inputSource_);
         return false;
       },
-      static_cast<float>(timeout), error);
+      timeout, error);
   in.ReleaseVirtualAxis("Horizontal", inputSource_);
   in.ReleaseVirtualAxis("Vertical", inputSource_);
   StepFrames(1);
+  if (blocked) return Outcome::Fail(error);
   if (!arrived) return Outcome::Fail("did not arrive within " + std::to_string(timeout) + " s: " + error);
   return Outcome::Ok();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/render/components/Camera.h"
+#include "engine/render/components/MeshRenderer.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "tools/playtest/FrameProbe.h"
@@ -39,6 +40,63 @@ float WrapDegrees(float d) {
 }
 
 }  // namespace
+
+// What the player sees of an object: the box around its active renderers
+// (children included); its colliders when it draws nothing; else its position.
+Bounds VisibleBounds(GameObject& o) {
+  Bounds b;
+  for (MeshRenderer* r : o.GetComponentsInChildren<MeshRenderer>(false))
+    if (r->Enabled()) b.Encapsulate(r->WorldBounds());
+#ifdef WR_PLAYTEST_PHYSICS
+  if (!b.valid)
+    for (Collider* c : o.GetComponentsInChildren<Collider>(false)) b.Encapsulate(c->WorldBounds());
+#endif
+  if (!b.valid) b.Encapsulate(o.transform().Position());
+  return b;
+}
+
+Outcome ScriptRunner::Face(const ScriptLine& line) {
+  std::string error;
+  GameObject* target = Resolve(line.Arg(0).text, error);
+  if (!target) return Outcome::Fail(error);
+  float yaw = 0, pitch = 0;
+  // The view settles over a few frames (a controller eases, the rig moves).
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Camera* cam = Camera::Main();
+    if (!cam) return Outcome::Fail("no camera is rendering the view");
+    Vec3 d = VisibleBounds(*target).Center() - cam->transform().Position();
+    if (glm::length(d) < 1e-4f) return Outcome::Fail("the view is inside '" + target->Path() + "'");
+    d = glm::normalize(d);
+    Vec3 f = glm::normalize(cam->transform().Forward());
+    yaw = WrapDegrees(glm::degrees(std::atan2(d.x, d.z) - std::atan2(f.x, f.z)));
+    pitch = glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f)) - std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+    if (std::fabs(yaw) < 0.25f && std::fabs(pitch) < 0.25f) return Outcome::Ok();
+    if (!TurnView(yaw, pitch, error)) return Outcome::Fail(error);
+    if (!Step()) return Outcome::Fail("the game is not running");
+  }
+  return Outcome::Fail("the view did not settle on '" + target->Path() + "' (still " + std::to_string(yaw) +
+                       " degrees across, " + std::to_string(pitch) + " up)");
+}
+
+Outcome ScriptRunner::Pose(const ScriptLine& line) {
+  std::string error;
+  GameObject* rig = Resolve(line.Arg(0).text, error);
+  if (!rig) return Outcome::Fail(error);
+  double v[5];
+  for (int i = 0; i < 5; ++i)
+    if (!ParseNumber(line.Arg(1 + i), v[i])) return Outcome::Fail("'" + line.Arg(1 + i).text + "' is not a number");
+  Camera* cam = rig->GetComponentInChildren<Camera>(true);
+  GameObject* eyes = cam ? cam->Owner() : nullptr;
+  // A look controller keeps its own angles and reads the pose back when it
+  // is enabled, so the rig is posed while inactive.
+  bool wasActive = rig->ActiveSelf();
+  if (wasActive) rig->SetActive(false);
+  rig->transform().SetPosition(Vec3(v[0], v[1], v[2]));
+  rig->transform().SetEulerAngles(Vec3(0, static_cast<float>(v[3]), 0));
+  if (eyes && eyes != rig) eyes->transform().SetLocalEulerAngles(Vec3(static_cast<float>(-v[4]), 0, 0));
+  if (wasActive) rig->SetActive(true);
+  return StepFrames(2);
+}
 
 Outcome ScriptRunner::Aim(const ScriptLine& line) {
 #ifdef WR_PLAYTEST_PHYSICS

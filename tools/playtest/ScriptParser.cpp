@@ -1,5 +1,7 @@
 #include "tools/playtest/ScriptParser.h"
 
+#include "tools/playtest/Commands.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,31 +11,6 @@ namespace wr::playtest {
 namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-struct CommandShape {
-  std::string_view name;
-  int minArgs;
-  int maxArgs;  // -1: any
-};
-
-constexpr std::array kCommands = {
-    CommandShape{"frames", 1, 1},     CommandShape{"wait", 1, 1},       CommandShape{"wait-real", 1, 1},
-    CommandShape{"until", 2, -1},     CommandShape{"scene", 1, 1},      CommandShape{"click", 1, 1},
-    CommandShape{"tap", 2, 2},        CommandShape{"drag", 5, 5},       CommandShape{"hold", 2, 2},
-    CommandShape{"key", 1, 2},        CommandShape{"press", 1, 2},      CommandShape{"axis", 3, 3},
-    CommandShape{"look", 2, 2},       CommandShape{"aim", 1, 1},        CommandShape{"walkto", 2, 4},
-    CommandShape{"drive", 3, 3},      CommandShape{"get", 1, 2},        CommandShape{"set", 2, 3},
-    CommandShape{"expect", 2, -1},    CommandShape{"pref", 1, 4},       CommandShape{"teleport", 4, 4},
-    CommandShape{"spawn", 4, 4},      CommandShape{"timescale", 1, 1},  CommandShape{"restart", 0, 0},
-    CommandShape{"kill", 0, 0},       CommandShape{"screenshot", 1, 1}, CommandShape{"dump", 0, 1},
-    CommandShape{"stats", 0, 0},      CommandShape{"bench", 1, 3},      CommandShape{"echo", 0, -1},
-};
-
-const CommandShape* FindShape(std::string_view name) {
-  for (const auto& c : kCommands)
-    if (c.name == name) return &c;
-  return nullptr;
-}
 
 bool IsOp(std::string_view s) {
   return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=" || s == "~=";
@@ -230,7 +207,7 @@ ParsedScript ParseScript(std::string_view text, std::string_view sourceName) {
     size_t a = raw.find_first_not_of(" \t");
     size_t b = raw.find_last_not_of(" \t\r");
     line.text = std::string(raw.substr(a, b - a + 1));
-    const CommandShape* shape = FindShape(line.Command());
+    const CommandInfo* shape = FindCommand(line.Command());
     if (!shape) {
       fail("unknown command '" + line.Command() + "'");
       continue;
@@ -255,8 +232,9 @@ ParsedScript ParseScript(std::string_view text, std::string_view sourceName) {
       ok = CheckExpectation(cond, 1, error);
     } else if (line.Command() == "pref") {
       ok = CheckPref(line.words, error);
-    } else if (line.Command() == "walkto" && n != 2 && !(n == 4 && line.Arg(2).text == "timeout")) {
-      error = "expected 'walkto X Z [timeout S]'";
+    } else if (line.Command() == "walkto" && !(n == 1 || n == 2 || (n == 3 && line.Arg(1).text == "timeout") ||
+                                               (n == 4 && line.Arg(2).text == "timeout"))) {
+      error = "expected 'walkto PATH [timeout S]' or 'walkto X Z [timeout S]'";
       ok = false;
     } else if (line.Command() == "get" && n == 1 && line.Arg(0).text.find("::") == std::string::npos) {
       error = "expected 'get PATH COMPONENT.FIELD' or 'get Class::field'";

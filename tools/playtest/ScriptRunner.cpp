@@ -133,41 +133,22 @@ Outcome ScriptRunner::Execute(const ScriptLine& line) {
   if (c == "kill") return Restart(false);
   if (!app_) return Outcome::Fail("the game is not running");
   if (quit_ && c != "expect" && c != "get" && c != "pref" && c != "dump") return Outcome::Fail("the game has quit");
-  double a = 0;
-  if (c == "frames" || c == "wait" || c == "wait-real" || c == "timescale" || c == "bench") {
-    if (!ParseNumber(line.Arg(0), a) || a < 0) return Outcome::Fail("'" + line.Arg(0).text + "' is not a number >= 0");
-    if (c == "frames") return StepFrames(static_cast<int>(a));
-    if (c == "wait") return RunGameSeconds(static_cast<float>(a));
-    if (c == "wait-real") return RunRealSeconds(static_cast<float>(a));
-    if (c == "timescale") {
-      Eng()->Time().timeScale = static_cast<float>(a);
-      return Outcome::Ok();
-    }
-    return Bench(line);
-  }
-  if (c == "until") return Until(line);
-  if (c == "scene") return Scene(line);
-  if (c == "expect") return Expect(line.words, 1);
-  if (c == "get") return Get(line);
-  if (c == "set") return Set(line);
-  if (c == "pref") return Pref(line);
-  if (c == "dump") return Dump(line);
-  if (c == "stats") return Stats();
-  if (c == "tap") return Tap(line);
-  if (c == "drag") return Drag(line);
-  if (c == "click") return Click(line);
-  if (c == "hold") return Hold(line);
-  if (c == "key") return Key(line);
-  if (c == "press") return Press(line);
-  if (c == "axis") return Axis(line);
-  if (c == "drive") return Drive(line);
-  if (c == "look") return Look(line);
-  if (c == "walkto") return WalkTo(line);
-  if (c == "aim") return Aim(line);
-  if (c == "teleport") return Teleport(line);
-  if (c == "spawn") return Spawn(line);
-  if (c == "screenshot") return Screenshot(line);
+  if (const CommandInfo* info = FindCommand(c); info && info->run) return info->run(*this, line);
   return Outcome::Fail("command '" + c + "' is not available");
+}
+
+Outcome ScriptRunner::Timed(const ScriptLine& line) {
+  const std::string& c = line.Command();
+  double a = 0;
+  if (!ParseNumber(line.Arg(0), a) || a < 0) return Outcome::Fail("'" + line.Arg(0).text + "' is not a number >= 0");
+  if (c == "frames") return StepFrames(static_cast<int>(a));
+  if (c == "wait") return RunGameSeconds(static_cast<float>(a));
+  if (c == "wait-real") return RunRealSeconds(static_cast<float>(a));
+  if (c == "timescale") {
+    Eng()->Time().timeScale = static_cast<float>(a);
+    return Outcome::Ok();
+  }
+  return Bench(line);
 }
 
 void ScriptRunner::Report(const ScriptLine& line, std::string_view source, const Outcome& o) {

@@ -8,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/Fields.h"
+#include "tools/playtest/Commands.h"
 #include "tools/playtest/ScriptParser.h"
 
 namespace wr {
@@ -53,7 +54,12 @@ class ScriptRunner {
   float FrameTime() const { return config_.fixedFrameTime; }
 
  private:
+  // The command table (Commands.cpp) dispatches to the commands below.
+  friend std::span<const CommandInfo> CommandTable();
+
   Outcome Execute(const ScriptLine& line);
+  // frames, wait, wait-real, timescale and bench: one number >= 0.
+  Outcome Timed(const ScriptLine& line);
   void Report(const ScriptLine& line, std::string_view source, const Outcome& o);
 
   // ---- frames (ScriptRunner.cpp)
@@ -93,6 +99,9 @@ class ScriptRunner {
   Outcome Drive(const ScriptLine& line);
   Outcome Look(const ScriptLine& line);
   Outcome WalkTo(const ScriptLine& line);
+  // Walks with the movement axes; `remaining` gives the walker's distance to
+  // go from its floor position (<= 0: arrived) and the floor point to head for.
+  Outcome Walk(const std::function<float(Vec2 at, Vec2& heading)>& remaining, const std::string& what, float timeout);
   Vec2 CanvasToPixels(Vec2 canvas);
   // A widget's centre in touch pixels; fails unless the tap would reach it.
   bool WidgetCentre(GameObject* widget, Vec2& pixels, std::string& error);
@@ -101,6 +110,8 @@ class ScriptRunner {
 
   // ---- world (RunnerWorld.cpp)
   Outcome Aim(const ScriptLine& line);
+  Outcome Face(const ScriptLine& line);
+  Outcome Pose(const ScriptLine& line);
   Outcome Teleport(const ScriptLine& line);
   Outcome Spawn(const ScriptLine& line);
   Outcome Screenshot(const ScriptLine& line);

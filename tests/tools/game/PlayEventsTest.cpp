@@ -1,0 +1,116 @@
+// The gameplay events fire once each, in play order, while a player plays:
+// the trackers that subscribe later see exactly these moments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/GameEvents.h"
+#include "game/core/EatItem.h"
+#include "game/interaction/CarDetail.h"
+#include "packages/vehicle/VehicleController.h"
+#include "tools/playtest/ScriptRunner.h"
+
+using namespace wr;
+using namespace wr::playtest;
+
+namespace {
+
+class PlayEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsoleEnabled(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "wr-play-events-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    data = pattern;
+    AppConfig config;
+    config.platform.mode = PlatformConfig::Headless;
+    config.dataFolder = data;
+    config.firstScene = "GameLong";
+    config.fixedFrameTime = 1.0f / 60.0f;
+    runner = std::make_unique<ScriptRunner>(config, game::RegisterGameContent, out);
+    ASSERT_TRUE(runner->Start());
+    Play({"frames 10"});
+    game::GameEvents& hub = game::GameEvents::Of(runner->App()->GetEngine());
+    auto name = [](wr::GameObject* o) { return o ? o->Name() : std::string("none"); };
+    hub.grabbed.Add([this, name](wr::GameObject* o) { log.push_back("grabbed " + name(o)); });
+    hub.partMounting.Add([this, name](wr::GameObject* o) { log.push_back("mounting " + name(o)); });
+    hub.partMounted.Add([this](game::CarDetail* d, wr::VehicleController* car) {
+      log.push_back("mounted " + d->Owner()->Name() + " on " + (car ? car->Owner()->Name() : "none"));
+    });
+    hub.partRemoved.Add([this](game::CarDetail* d) { log.push_back("removed " + d->Owner()->Name()); });
+    hub.fuelPoured.Add([this](float litres) { log.push_back(litres > 0 ? "poured" : "poured nothing"); });
+    hub.refuelled.Add([this] { log.push_back("refuelled"); });
+    hub.consumed.Add([this](game::EatItem* item, float before, float after) {
+      log.push_back("consumed " + item->Owner()->Name() + (after > before ? " and drank" : ""));
+    });
+    hub.carEntered.Add([this](wr::VehicleController* car) { log.push_back("entered " + car->Owner()->Name()); });
+    hub.carLeft.Add([this](wr::VehicleController* car) { log.push_back("left " + car->Owner()->Name()); });
+    hub.saveRequested.Add([this](game::SavePoint p, bool flush) {
+      log.push_back(std::string("save ") + (p == game::SavePoint::LeftCar ? "left car" : "other") +
+                    (flush ? " flushed" : ""));
+    });
+  }
+  void TearDown() override {
+    runner.reset();
+    std::filesystem::remove_all(data);
+    Log::SetConsoleEnabled(true);
+  }
+  // Plays lines that must all succeed.
+  void Play(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) {
+      Outcome o = runner->RunLine(line);
+      ASSERT_NE(o.kind, Outcome::Failed) << line << ": " << o.message;
+    }
+  }
+  // Takes what was logged since the last call.
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+  std::filesystem::path data;
+  std::ostringstream out;
+  std::unique_ptr<ScriptRunner> runner;
+  std::vector<std::string> log;
+};
+
+TEST_F(PlayEvents, DrinkGrabMountRefuelAndTheCarFireInPlayOrder) {
+  // A drink: taken, then consumed out of the hand (which lets go of it).
+  Play({"set @EatManager EatManager.currentDehydration 30", "walkto #EatWater", "face #EatWater", "key Q", "frames 5",
+        "key G", "frames 3", "expect inactive #EatWater"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"grabbed EatWater", "consumed EatWater and drank"}));
+
+  // Carry the engine into the engine bay: the hand lets go before it mounts.
+  Play({"walkto 13.0 637.6", "walkto #engine_1", "face #engine_1", "key Q", "frames 5"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"grabbed engine_1"}));
+  Play({"walkto 18 630.3", "face #1_j_car/EnginePoint", "walkto #1_j_car/EnginePoint", "face #1_j_car/EnginePoint",
+        "frames 30"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"mounting engine_1", "mounted engine_1 on 1_j_car"}));
+
+  // One litre into a tank with room: mounted on the neck, then ten portions
+  // and one refuelling, then the empty can is removed.
+  Play({"set #fuel10 FuelTankItem.currentVolume 1", "set #1_j_car VehicleController.fuelTank 30", "walkto 18 637.6",
+        "walkto #fuel10", "face #fuel10", "key Q", "frames 5", "walkto #1_j_car/FuelNeck", "face #1_j_car/FuelNeck",
+        "until #fuel10 FuelTankItem.isFueling == true timeout 3", "until #fuel10 FuelTankItem.isFueling == false timeout 5", "frames 10"});
+  std::vector<std::string> refuel = Take();
+  ASSERT_GE(refuel.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(refuel.begin(), refuel.begin() + 5),
+            (std::vector<std::string>{"grabbed fuel10", "mounting fuel10", "mounted fuel10 on 1_j_car", "poured",
+                                      "refuelled"}));
+  EXPECT_EQ(std::count(refuel.begin(), refuel.end(), "poured"), 10);
+  EXPECT_EQ(std::count(refuel.begin(), refuel.end(), "refuelled"), 1);
+  EXPECT_EQ(refuel.back(), "removed fuel10") << "the empty can takes itself off the neck";
+
+  // Sitting in and getting out: entering, leaving, then the leave's save point.
+  Play({"walkto 17.3 634.0", "aim #1_j_car/Door_FL", "click #QuickEnterCar", "frames 10"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"entered 1_j_car"}));
+  Play({"key F", "frames 5"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"left 1_j_car", "save left car flushed"}));
+}
+
+}  // namespace
