@@ -1,6 +1,7 @@
-// The game's subsystem folders depend on game/core and on nothing else of
-// the game, so each new system can arrive in its own folder with every arrow
-// pointing one way. The interaction code in particular sees only the event
+// The game's subsystem folders depend on game/core and on a short list of
+// shared services of other folders, and on nothing else of the game, so
+// each new system can arrive in its own folder and hear the rest through
+// the event hub. The interaction code in particular sees only the event
 // hub and the shared types of game/core, never the player modes or survival.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,24 @@ const std::set<std::string> kSharedCore = {
     "game/core/SceneNames.h", "game/core/EatItem.h",    "game/core/UI_Manager.h",
 };
 
+// The few headers of other subsystems that the game's systems share by
+// design: the interactables, parts and fuel cans every tracker reads, the
+// spawn manager's pools and the world-loot mark, the key catalogue, the
+// world and car saves, the tutorial store, the car pause guard and the
+// settings store, and the host's static services. Anything else of another
+// subsystem is heard through the event hub. The interaction code sees none
+// of them: it is the bottom of the game.
+const std::set<std::string> kSharedServices = {
+    "game/interaction/InterectableObjects.h", "game/interaction/CarDetail.h",
+    "game/interaction/FuelTankItem.h",        "game/interaction/InteractionVisualAssets.h",
+    "game/world/SpawnItemsManager.h",         "game/world/WorldLoot.h",
+    "game/persistence/SaveKeys.h",            "game/persistence/SaveItemManager.h",
+    "game/persistence/SaveCarParam.h",        "game/persistence/SaveTexts.h",
+    "game/tutorial/TutorialSave.h",           "game/settings/PauseGuards.h",
+    "game/settings/GameSettingsStore.h",      "game/host/CustomAdBridge.h",
+    "game/host/OrinStateNotifier.h",          "game/achievements/AchievementSystem.h",
+};
+
 // The subsystem folder a path under game/ lies in ("" for game/ itself).
 std::string SubsystemOf(const std::string& path) {
   static const std::regex re(R"(^game/([^/]+)/)");
@@ -36,7 +55,12 @@ std::optional<std::string> Violation(const std::string& file, const std::string&
   std::string from = SubsystemOf(file);
   std::string to = SubsystemOf(included);
   if (from.empty() || to.empty() || from == to) return std::nullopt;
-  if (to != "core") return file + " includes " + included + ": only game/core may be included by another subsystem";
+  // The player modes and survival never reach down into the interaction
+  // code: the hand answers them through the hub and its own face.
+  if (from == "core" && to == "interaction")
+    return file + " includes " + included + ": game/core hears the interaction code through the event hub";
+  if (to != "core" && (from == "interaction" || !kSharedServices.count(included)))
+    return file + " includes " + included + ": only game/core and the shared services may be included by another subsystem";
   if (from == "interaction" && !kSharedCore.count(included))
     return file + " includes " + included + ": interaction sees only the event hub and shared types of game/core";
   return std::nullopt;
@@ -69,7 +93,11 @@ TEST(IncludeRules, RuleTellsAllowedFromForbiddenIncludes) {
       {"game/core/GameModeManager.cpp", "game/interaction/InterectableObjects.h", false},
       {"game/core/Setup.cpp", "game/hud/GrabButtonsPresenter.h", false},
       {"game/hud/GrabButtonsPresenter.cpp", "game/core/GameModeManager.h", true},
-      {"game/persistence/WorldSave.cpp", "game/interaction/CarDetail.h", false},
+      {"game/persistence/WorldSave.cpp", "game/interaction/CarDetail.h", true},
+      {"game/persistence/WorldSave.cpp", "game/interaction/DraggableRigidbodyController.h", false},
+      {"game/journey/JourneyRewards.cpp", "game/world/SpawnItemsManager.h", true},
+      {"game/journey/JourneyRewards.cpp", "game/world/SpawnItemPoint.h", false},
+      {"game/interaction/FuelTankItem.cpp", "game/tutorial/TutorialSave.h", false},
       {"game/persistence/WorldSave.cpp", "game/core/GameModeManager.h", true},
       // The library's registration sits above the subsystems and wires them all.
       {"game/GameLibrary.cpp", "game/interaction/GrabLibrary.h", true},
