@@ -77,7 +77,8 @@ void BuildBackdrop(wr::Scene& scene) {
 }
 
 // The settings screen: the shared settings panel in the menu's "Settings"
-// object, opened by the gear button in the top-right corner.
+// object, opened by the gear button in the top-left corner (the host's
+// buttons take the top-right one).
 void BuildSettingsScreen(wr::GameObject& canvas, game::GameSettings& settings) {
   wr::RectTransform* screen = ui::Rect(canvas, "Settings", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(1223, 900));
   wr::Engine& engine = wr::Engine::Current();
@@ -121,7 +122,7 @@ void BuildSettingsScreen(wr::GameObject& canvas, game::GameSettings& settings) {
   }
   screen->gameObject().SetActive(false);
 
-  wr::Button* open = ui::IconButton(canvas, "SettingsButton", art::icons::Glyph::Gear, "", wr::Vec2(1, 1), wr::Vec2(-90, -90), 120);
+  wr::Button* open = ui::IconButton(canvas, "SettingsButton", art::icons::Glyph::Gear, "", wr::Vec2(0, 1), wr::Vec2(90, -90), 120);
   open->onClick.Add([shown] {
     if (wr::GameObject* o = shown.Get()) o->SetActive(true);
   });

@@ -129,9 +129,10 @@ void BuildPanel(wr::GameObject& root, const game::JourneyMissionAssets& a) {
   root.AddComponent<wr::RectTransform>()->Set(Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
   auto* ui = root.AddComponent<game::JourneyMissionUI>();
 
-  // The HUD card, top centre, clear of the vitals (top left) and the pause button.
-  wr::RectTransform* card = build::CreateRect(root, "MissionCard", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -14),
-                                              Vec2(660, 190));
+  // The HUD card along the top, between the advert buttons (which end at
+  // x 850 of the reference canvas) and the pause button (from x 1480).
+  wr::RectTransform* card = build::CreateRect(root, "MissionCard", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(220, -14),
+                                              Vec2(560, 200));
   auto* cardImage = card->gameObject().AddComponent<wr::Image>();
   cardImage->SetSprite(a.window);
   cardImage->SetType(wr::ImageType::Sliced);
