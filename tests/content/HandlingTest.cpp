@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -124,15 +125,16 @@ class Handling : public ::testing::TestWithParam<HandlingCase> {
     ASSERT_EQ(io->nowDetail.Get(), part->GetComponent<game::CarDetail>()) << item << " did not mount on " << slotPath;
   }
 
-  void Assemble(const HandlingCase& c) {
-    car = w.Spawn(std::string("Cars/") + c.car, {0, 0.3f, 0});
-    ASSERT_NE(car, nullptr) << c.car;
+  void Assemble(const HandlingCase& c) { Assemble(c.car, c.engine, c.disk); }
+  void Assemble(const std::string& id, const std::string& engine, const std::string& disk) {
+    car = w.Spawn("Cars/" + id, {0, 0.3f, 0});
+    ASSERT_NE(car, nullptr) << id;
     vc = car->GetComponent<wr::VehicleController>();
     body = car->GetComponent<wr::Rigidbody>();
     Frames(60);  // the shell settles
-    Carry(c.engine, car_parts::kEnginePoint);
+    Carry(engine, car_parts::kEnginePoint);
     for (const char* wheel : kWheelNames)
-      Carry(c.disk, std::string(car_parts::kWheels) + "/" + wheel + "/" + car_parts::kWheelPoint);
+      Carry(disk, std::string(car_parts::kWheels) + "/" + wheel + "/" + car_parts::kWheelPoint);
     Frames(200);  // four seconds on its wheels, parked
   }
 
@@ -148,6 +150,29 @@ class Handling : public ::testing::TestWithParam<HandlingCase> {
       if (col->Enabled() && !col->IsTrigger() && col->Owner()->GetComponentInParent<wr::Rigidbody>(true) == body)
         lowest = std::min(lowest, col->WorldBounds().min.y);
     return lowest;
+  }
+
+  // Seated, engine on, full throttle on the straight for up to 60 s: the
+  // time to 60 km/h (-1 if never) and the top speed reached.
+  float FullThrottle(float& top) {
+    vc->canControl = true;
+    vc->StartEngine();
+    Pedal(1);
+    float sixty = -1, lastCheck = 0, lastTop = 0;
+    top = 0;
+    frames_ = 0;
+    while (Seconds() < 60) {
+      Step();
+      top = std::max(top, Kmh());
+      if (sixty < 0 && Kmh() >= 60) sixty = Seconds();
+      // Past 20 s, stop once the car gains less than 0.3 km/h in 5 s.
+      if (Seconds() - lastCheck >= 5) {
+        if (Seconds() > 20 && top - lastTop < 0.3f) break;
+        lastCheck = Seconds();
+        lastTop = top;
+      }
+    }
+    return sixty;
   }
 
   ContentTestWorld w;
@@ -177,23 +202,9 @@ TEST_P(Handling, AssembledCarDrivesWithinItsClass) {
   EXPECT_GT(clearance, 0.08f) << c << ": the shell rests on the road";
 
   // Seated, engine on, full throttle on the straight.
-  vc->canControl = true;
-  vc->StartEngine();
+  float top = 0;
+  float sixty = FullThrottle(top);
   ASSERT_TRUE(vc->engineRunning);
-  Pedal(1);
-  float sixty = -1, top = 0, lastCheck = 0, lastTop = 0;
-  frames_ = 0;
-  while (Seconds() < 60) {
-    Step();
-    top = std::max(top, Kmh());
-    if (sixty < 0 && Kmh() >= 60) sixty = Seconds();
-    // Past 20 s, stop once the car gains less than 0.3 km/h in 5 s.
-    if (Seconds() - lastCheck >= 5) {
-      if (Seconds() > 20 && top - lastTop < 0.3f) break;
-      lastCheck = Seconds();
-      lastTop = top;
-    }
-  }
   // Straight on: the heading wanders by less than a degree over the run.
   EXPECT_GT(car->transform().Forward().z, std::cos(1.0f / 57.2958f)) << c << ": pulls to one side";
   EXPECT_GT(car->transform().Up().y, 0.98f) << c;
@@ -281,8 +292,79 @@ TEST_P(Handling, AssembledCarDrivesWithinItsClass) {
   }
 }
 
+
+// Every engine level on the starter car, on plain disks: each one takes a
+// real slice off the 0-60 time and adds some top speed, none a new class.
+TEST_F(Handling, EachEngineLevelIsAStepNotALeap) {
+  const char* engines[] = {"engine_1", "engine_2", "engine_3", "engine_4"};
+  float sixty[4], top[4];
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      w.engine.Scenes().UnloadAll();
+      w.scene = &w.Load([](wr::Scene&) {});
+      SetUp();
+    }
+    Assemble("1_j_car", engines[i], "0_disk");
+    if (HasFatalFailure()) return;
+    sixty[i] = FullThrottle(top[i]);
+    std::printf("[levels] 1_j_car %s 0_disk  0-60 %4.1f s  top %5.1f km/h\n", engines[i], sixty[i], top[i]);
+    ASSERT_GT(sixty[i], 0) << engines[i];
+  }
+  for (int i = 1; i < 4; ++i) {
+    float quicker = 1 - sixty[i] / sixty[i - 1];
+    float faster = top[i] / top[i - 1] - 1;
+    EXPECT_GE(quicker, 0.10f) << engines[i] << " over " << engines[i - 1];
+    EXPECT_LE(quicker, 0.22f) << engines[i] << " over " << engines[i - 1];
+    EXPECT_GE(faster, 0.04f) << engines[i] << " over " << engines[i - 1];
+    EXPECT_LE(faster, 0.14f) << engines[i] << " over " << engines[i - 1];
+  }
+}
+
+// The steepest ground a player reaches off the road is a 16 % grade; every
+// car pulls up a longer and steeper one (18 %) from a standing start on the
+// weakest engine.
+class Climbing : public Handling {};
+
+TEST_P(Climbing, PullsUpAnEighteenPercentGradeOnEngineOne) {
+  const char* id = GetParam().car;
+  const float grade = std::atan(0.18f), length = 300, z0 = 30;
+  wr::GameObject* ramp = w.scene->CreateObject("Ramp");
+  ramp->transform().SetRotation(wr::AngleAxis(-grade * 57.2958f, wr::Vec3(1, 0, 0)));
+  ramp->transform().SetPosition({0, -0.5f * std::cos(grade) + 0.5f * length * std::sin(grade),
+                                 z0 + 0.5f * std::sin(grade) + 0.5f * length * std::cos(grade)});
+  ramp->AddComponent<wr::BoxCollider>()->SetSize({40, 1, length});
+  Assemble(id, "engine_1", "0_disk");
+  if (HasFatalFailure()) return;
+  vc->canControl = true;
+  vc->StartEngine();
+  Pedal(1);
+  // 200 m up the slope: far past where the run-up carries the car.
+  const float target = z0 + 200 * std::cos(grade);
+  float speedAtTarget = -1;
+  for (int i = 0; i < 6000; ++i) {
+    Step();
+    if (body->Position().z >= target) {
+      speedAtTarget = Kmh();
+      break;
+    }
+  }
+  std::printf("[climb] %-12s reached %.0f m up the ramp, %.1f km/h there, height %.1f m\n", id,
+              (body->Position().z - z0) / std::cos(grade), speedAtTarget, body->Position().y);
+  EXPECT_GT(speedAtTarget, 5.0f) << id << " stalled on the slope";
+  EXPECT_GT(body->Position().y, 30.0f) << id;
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Fleet, Handling, ::testing::ValuesIn(kCases), [](const auto& info) {
   std::string name = std::string(info.param.car) + "_" + info.param.engine + "_" + info.param.disk;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+// The engine_1 cases of the table: each car once.
+INSTANTIATE_TEST_SUITE_P(Fleet, Climbing, ::testing::ValuesIn(kCases, kCases + 9), [](const auto& info) {
+  std::string name = info.param.car;
   for (char& ch : name)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return name;
