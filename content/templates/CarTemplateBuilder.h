@@ -58,7 +58,7 @@ struct CarTuning {
   float sag = 0.4f;           // share of the travel taken up at rest
   float dampingRatio = 0.35f; // share of critical damping of each corner
   float tyreGrip = 0.62f;     // multiplies the grip the fitted disk brings
-  float brakeTorque = 560;    // N*m per wheel at full brake, on the design wheel
+  float brakeTorque = 560;    // N*m per wheel at full brake, on a disk of the car's wheel radius
   float handbrakeTorque = 2500;  // N*m per wheel, parked
   float hillHoldTorque = 2500;   // N*m per wheel, seated with the engine running and no pedal
   std::vector<float> gearRatios{3.3f, 2.0f, 1.38f, 1.0f, 0.8f};

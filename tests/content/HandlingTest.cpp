@@ -64,11 +64,12 @@ const HandlingCase kCases[] = {
     // The best engine on the best disks: three engine levels each take some
     // 15-20 % off the 0-60 time (x0.51..0.61 of the class's range) and add up
     // to some 10 % of top speed (x1.2..1.4); a saloon stays above 4.5 s and
-    // below 180 km/h. The disks add grip, not a new class of car.
-    {"1_j_car", "engine_4", "3_disk", {4.5f, 6.1f}, {144, 180}, {14, 24}, {0.8f, 1.3f}, kCarCircle},
-    {"5_mc_car", "engine_4", "3_disk", {4.5f, 6.1f}, {144, 180}, {14, 24}, {0.8f, 1.3f}, kCarCircle},
-    {"6_Pickup", "engine_4", "3_disk", {4.6f, 7.3f}, {132, 180}, {14, 24}, {0.8f, 1.3f}, kCarCircle},
-    {"7_Gaz", "engine_4", "3_disk", {7.7f, 12.2f}, {108, 140}, {23, 34}, {0.6f, 1.1f}, {12.5f, 15.5f}},
+    // below 180 km/h. The disks add grip and a little braking, not a new
+    // class of car.
+    {"1_j_car", "engine_4", "3_disk", {4.5f, 6.1f}, {144, 180}, {13, 22}, {0.8f, 1.3f}, kCarCircle},
+    {"5_mc_car", "engine_4", "3_disk", {4.5f, 6.1f}, {144, 180}, {13, 22}, {0.8f, 1.3f}, kCarCircle},
+    {"6_Pickup", "engine_4", "3_disk", {4.6f, 7.3f}, {132, 180}, {13, 22}, {0.8f, 1.3f}, kCarCircle},
+    {"7_Gaz", "engine_4", "3_disk", {7.7f, 12.2f}, {108, 140}, {20, 32}, {0.6f, 1.1f}, {12.5f, 15.5f}},
 };
 
 class Handling : public ::testing::TestWithParam<HandlingCase> {
