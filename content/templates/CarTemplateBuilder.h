@@ -56,7 +56,7 @@ struct CarTuning {
   // that the car's weight compresses `sag` of the travel at rest, which
   // puts the body level on the mount heights the car is drawn for.
   float sag = 0.4f;           // share of the travel taken up at rest
-  float dampingRatio = 0.35f; // share of critical damping of each corner
+  float dampingRatio = 0.75f; // share of critical damping of each corner: firm, no float on the straight
   float tyreGrip = 0.62f;     // multiplies the grip the fitted disk brings
   float brakeTorque = 560;    // N*m per wheel at full brake, on a disk of the car's wheel radius
   float handbrakeTorque = 2500;  // N*m per wheel, parked
@@ -81,7 +81,7 @@ struct CarTuning {
   float highSpeedSteerAngle = 8; // degrees at steerFalloffSpeed and above
   float steerFalloffSpeed = 110; // km/h
   float antiRoll = 40;           // 1/s^2 per radian of roll, the anti-roll bars
-  float rollDamping = 4;         // 1/s
+  float rollDamping = 8;         // 1/s
 };
 
 // Everything that distinguishes one car template from another. The car's

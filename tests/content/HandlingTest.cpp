@@ -1,7 +1,7 @@
 // Every car of the fleet on a long flat road, assembled the way a player
 // leaves it (engine and four disks carried into their mounting points), then
-// driven at full throttle, braked from 60 km/h, turned at full lock and
-// thrown into a full-lock bend at 60 km/h. One frame is one 0.02 s physics
+// driven at full throttle, braked from 60 km/h, turned at full lock, held at
+// a steady 60 km/h and thrown into a full-lock bend at 60 km/h. One frame is one 0.02 s physics
 // step. Each case prints its figures.
 #include <gtest/gtest.h>
 
@@ -75,15 +75,20 @@ const HandlingCase kCases[] = {
 class Handling : public ::testing::TestWithParam<HandlingCase> {
  protected:
   void SetUp() override {
-    // Flat asphalt, 2 km wide and 8 km long, in 500 m slabs (the wheel rays
-    // miss the top of a single box kilometres long).
+    // Flat asphalt, 2 km wide and 8 km long: a grid of 100 m triangle cells
+    // like the game's terrain (rays against big boxes hit less exactly, and
+    // miss the top of a box kilometres long).
     wr::GameObject* ground = w.scene->CreateObject("Road");
-    for (float x = -1000; x < 1000; x += 500)
-      for (float z = -1000; z < 7000; z += 500) {
-        auto* box = ground->AddComponent<wr::BoxCollider>();
-        box->SetSize({500, 1, 500});
-        box->SetCenter({x + 250, -0.5f, z + 250});
+    auto mesh = std::make_shared<wr::CollisionMesh>();
+    const int nx = 20, nz = 80;
+    for (int j = 0; j <= nz; ++j)
+      for (int i = 0; i <= nx; ++i) mesh->vertices.emplace_back(-1050 + 100 * i, 0, -1050 + 100 * j);
+    for (int j = 0; j < nz; ++j)
+      for (int i = 0; i < nx; ++i) {
+        uint32_t a = j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
+        for (uint32_t idx : {a, c, b, b, c, d}) mesh->indices.push_back(idx);
       }
+    ground->AddComponent<wr::MeshCollider>()->SetMesh(mesh);
   }
 
   void Frames(int n) {
@@ -255,16 +260,33 @@ TEST_P(Handling, AssembledCarDrivesWithinItsClass) {
     Pedal(1);
     Step();
   }
+  // A steady cruise at 60 km/h: the body rides flat, without wobble.
+  float maxRoll = 0, pitchLo = 90, pitchHi = -90, yLo = 1e9f, yHi = -1e9f;
+  for (int i = 0; i < 250; ++i) {
+    Hold(60);
+    Step();
+    if (i < 100) continue;  // settle on the throttle first
+    wr::Vec3 f = car->transform().Forward(), r = car->transform().Right();
+    float p = std::asin(std::clamp(f.y, -1.0f, 1.0f)) * 57.2958f;
+    maxRoll = std::max(maxRoll, std::fabs(std::asin(std::clamp(r.y, -1.0f, 1.0f)) * 57.2958f));
+    pitchLo = std::min(pitchLo, p);
+    pitchHi = std::max(pitchHi, p);
+    yLo = std::min(yLo, body->Position().y);
+    yHi = std::max(yHi, body->Position().y);
+  }
+  EXPECT_LT(maxRoll, 0.25f) << c << ": rolls on the straight";
+  EXPECT_LT(pitchHi - pitchLo, 0.5f) << c << ": pitches on the straight";
+  EXPECT_LT(yHi - yLo, 0.05f) << c << ": bounces on the straight";
+
   Steer(1);
   // The tyres' pull on the car, sideways and along, from the change of its
   // velocity over 0.5 s windows.
-  float grip = 0;
-  bool upright = true;
+  float grip = 0, lowestUp = 1;
   wr::Vec3 windowStart = body->Velocity();
   for (int i = 1; i <= 200; ++i) {
     Hold(60);
     Step();
-    upright = upright && car->transform().Up().y > 0.3f;
+    lowestUp = std::min(lowestUp, car->transform().Up().y);
     if (i % 25 == 0) {
       wr::Vec3 dv = body->Velocity() - windowStart;
       dv.y = 0;
@@ -276,8 +298,10 @@ TEST_P(Handling, AssembledCarDrivesWithinItsClass) {
   Pedal(0);
 
   std::printf("[handling] %-12s %-8s %-6s  0-60 %5.1f s  top %5.1f km/h  brake %5.1f m  grip %4.2f g  "
-              "circle %5.1f m  pitch %+.2f deg  clearance %.2f m\n",
-              c.car, c.engine, c.disk, sixty, top, braking, grip, circle, pitch, clearance);
+              "circle %5.1f m  pitch %+.2f deg  clearance %.2f m  most roll in the bend %4.1f deg  "
+              "cruise roll %.2f deg, pitch swing %.2f deg, heave %.3f m\n",
+              c.car, c.engine, c.disk, sixty, top, braking, grip, circle, pitch, clearance,
+              std::acos(std::clamp(lowestUp, -1.0f, 1.0f)) * 57.2958f, maxRoll, pitchHi - pitchLo, yHi - yLo);
   EXPECT_GE(sixty, c.zeroToSixty.lo) << c;
   EXPECT_LE(sixty, c.zeroToSixty.hi) << c;
   EXPECT_GE(top, c.topSpeed.lo) << c;
@@ -289,7 +313,8 @@ TEST_P(Handling, AssembledCarDrivesWithinItsClass) {
   EXPECT_GE(circle, c.circle.lo) << c;
   EXPECT_LE(circle, c.circle.hi) << c;
   if (std::string(c.car) != "7_Gaz" && std::string(c.car) != "Ikarus260") {
-    EXPECT_TRUE(upright) << c << ": a car at 60 km/h full lock slides, it does not tip";
+    // Up to some 25 degrees of body roll; a wheel lifting is a tip.
+    EXPECT_GT(lowestUp, 0.9f) << c << ": a car at 60 km/h full lock slides, it does not tip";
   }
 }
 
