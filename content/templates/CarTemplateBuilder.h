@@ -81,7 +81,7 @@ struct CarTuning {
   float highSpeedSteerAngle = 8; // degrees at steerFalloffSpeed and above
   float steerFalloffSpeed = 110; // km/h
   float antiRoll = 40;           // 1/s^2 per radian of roll, the anti-roll bars
-  float rollDamping = 8;         // 1/s
+  float rollDamping = 4;         // 1/s
 };
 
 // Everything that distinguishes one car template from another. The car's
