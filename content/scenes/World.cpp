@@ -28,7 +28,7 @@ constexpr float kTerrainChunk = 400;  // metres of X per terrain object
 constexpr float kRoadChunk = 200;
 constexpr float kLaneWidth = 3.6f;
 // The escarpment rises between these distances from the road (m) by kCliffHeight.
-constexpr float kCliffFoot = 335, kCliffTop = 370, kCliffHeight = 45;
+constexpr float kCliffFoot = 340, kCliffTop = 372, kCliffHeight = 45;
 
 float Smooth(float e0, float e1, float x) {
   float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);

@@ -56,9 +56,9 @@ struct CarTuning {
   // that the car's weight compresses `sag` of the travel at rest, which
   // puts the body level on the mount heights the car is drawn for.
   float sag = 0.4f;           // share of the travel taken up at rest
-  float dampingRatio = 0.35f; // share of critical damping of each corner
+  float dampingRatio = 0.75f; // share of critical damping of each corner: firm, no float on the straight
   float tyreGrip = 0.62f;     // multiplies the grip the fitted disk brings
-  float brakeTorque = 560;    // N*m per wheel at full brake, on the design wheel
+  float brakeTorque = 560;    // N*m per wheel at full brake, on a disk of the car's wheel radius
   float handbrakeTorque = 2500;  // N*m per wheel, parked
   float hillHoldTorque = 2500;   // N*m per wheel, seated with the engine running and no pedal
   std::vector<float> gearRatios{3.3f, 2.0f, 1.38f, 1.0f, 0.8f};

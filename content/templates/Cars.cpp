@@ -276,7 +276,7 @@ CarDescription Pickup() {
   // A working pickup: heavy, high, short first gear for a load or a dune.
   CarTuning& t = d.tuning;
   t.centreOfMassHeight = 0.65f;  // m
-  t.brakeTorque = 860;           // N*m per wheel
+  t.brakeTorque = 910;           // N*m per wheel
   t.gearRatios = {2.1f, 1.4f, 1.0f, 0.78f};
   t.finalDrive = 3.6f;
   t.shiftCut = 0.4f;             // s
@@ -332,7 +332,7 @@ CarDescription Gaz() {
   // A 3.2 t army truck: crawler first gear, slow shifts, governed near 95 km/h.
   CarTuning& t = d.tuning;
   t.centreOfMassHeight = 1.05f;  // m: a high cargo bed tips in a hard bend
-  t.brakeTorque = 1330;          // N*m per wheel: some 30 m from 60 km/h
+  t.brakeTorque = 1540;          // N*m per wheel: some 30 m from 60 km/h on plain disks
   t.handbrakeTorque = 3500;      // N*m per wheel
   t.hillHoldTorque = 3500;       // N*m per wheel
   t.gearRatios = {4.4f, 1.6f, 1.2f, 1.0f};
@@ -369,7 +369,7 @@ CarDescription Volga() {
   // The big saloon: heavy and soft, long legs, slow off the line.
   CarTuning& t = d.tuning;
   t.centreOfMassHeight = 0.56f;  // m
-  t.brakeTorque = 830;           // N*m per wheel
+  t.brakeTorque = 880;           // N*m per wheel
   t.gearRatios = {2.1f, 1.4f, 1.0f, 0.78f};
   t.finalDrive = 3.6f;
   t.shiftCut = 0.4f;             // s
@@ -432,7 +432,7 @@ CarDescription Ikarus() {
   // long stop and a wide circle.
   CarTuning& t = d.tuning;
   t.centreOfMassHeight = 1.2f;   // m
-  t.brakeTorque = 3750;          // N*m per wheel: some 30 m from 60 km/h
+  t.brakeTorque = 4350;          // N*m per wheel: some 30 m from 60 km/h on plain disks
   t.handbrakeTorque = 6000;      // N*m per wheel
   t.hillHoldTorque = 6000;       // N*m per wheel
   t.gearRatios = {9.0f, 6.0f, 4.2f, 3.0f, 2.2f, 1.6f, 1.2f};

@@ -372,7 +372,9 @@ void VehicleController::FixedUpdate() {
     bool isDriven = w.front ? driveFront : driveRear;
     float scale = RadiusScale(*wc);
     wc->motorTorque = isDriven ? perWheel * scale : 0.0f;
-    wc->brakeTorque = brake * scale;
+    // A bigger rim carries a bigger brake: the brake's pull at the road grows
+    // with the disk's radius, so better disks stop a little shorter.
+    wc->brakeTorque = brake * scale * scale;
     wc->steerAngle = w.front ? steerAngle_ : 0.0f;
     ApplyGrip(w, *wc);
   }

@@ -58,9 +58,10 @@ class VehicleController : public Component {
   float rollingResistance = 0;
   // Multiplies the grip the fitted disk gives each wheel: this car's tyres and weight balance.
   float tyreGrip = 1;
-  // Metres: the wheel the gearing and the brakes are laid out for. Drive and
-  // brake torque and the engine speed are scaled so that any fitted disk pulls
-  // and stops like this one; a bigger disk brings grip, not a taller gear. 0 = as fitted.
+  // Metres: the wheel the gearing and the brakes are laid out for. Drive
+  // torque and the engine speed are scaled so that any fitted disk pulls like
+  // this one: a bigger disk brings grip, not a taller gear. The brakes pull in
+  // proportion to the fitted radius (a bigger rim, a bigger brake). 0 = as fitted.
   float designWheelRadius = 0;
   // Metres above the ground. The physics body turns about the road contact, so
   // the load transfer of cornering, braking and pulling away is added here:

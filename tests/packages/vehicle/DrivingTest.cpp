@@ -222,9 +222,10 @@ TEST_F(Driving, HillHoldKeepsASeatedCarOnASlope) {
   }
 }
 
-// A car laid out for one wheel size pulls and stops alike on a bigger disk:
-// the gearbox sees road speed, drive and brake torque follow the radius.
-TEST_F(Driving, ABiggerDiskChangesNeitherPullNorBraking) {
+// A car laid out for one wheel size pulls alike on a bigger disk (the
+// gearbox sees road speed, drive torque follows the radius) and stops a
+// little shorter: a bigger rim carries a bigger brake.
+TEST_F(Driving, ABiggerDiskPullsAlikeAndBrakesALittleHarder) {
   struct Run {
     float radius;
     float sixty = 0;   // s to 60 km/h
@@ -248,7 +249,8 @@ TEST_F(Driving, ABiggerDiskChangesNeitherPullNorBraking) {
     Pedal(0);
   }
   EXPECT_NEAR(runs[1].sixty, runs[0].sixty, runs[0].sixty * 0.06f);
-  EXPECT_NEAR(runs[1].braking, runs[0].braking, runs[0].braking * 0.08f);
+  // Brake force in proportion to the radius: 0.36 / 0.42 of the distance.
+  EXPECT_NEAR(runs[1].braking, runs[0].braking * 0.36f / 0.42f, runs[0].braking * 0.05f);
 }
 
 // The car's tyres scale the grip each disk brings, and a new disk's grip is
