@@ -105,7 +105,7 @@ void MeshCollider::BuildShape(ShapeBuild& out, const Vec3& scale) const {
   auto hull = std::make_unique<btConvexHullShape>();
   for (const Vec3& p : mesh_->vertices) hull->addPoint(ToBt(p * scale), false);
   hull->recalcLocalAabb();
-  hull->setMargin(0.005f);
+  hull->setMargin(0.02f);
   out.shape = std::move(hull);
 }
 void MeshCollider::Signature(ShapeSignature& sig) const {

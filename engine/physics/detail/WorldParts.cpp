@@ -387,6 +387,69 @@ void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
   }
 }
 
+void WorldParts::MarkStepStart(PhysicsWorld& w) {
+  for (BodyRecord* b : w.GetImpl().bodies) b->stepStart = b->rb->getWorldTransform();
+}
+
+namespace {
+// Closest solid thing a swept body meets that it would pass through: its
+// own parts, triggers, pairs the layer matrix keeps apart and surfaces it
+// only grazes are left out.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(btRigidBody* self, const PairFilter& filter, const btVector3& motion, float deepest)
+      : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), self(self), filter(filter), motion(motion),
+        deepest(deepest) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ClosestConvexResultCallback::needsCollision(proxy) &&
+           filter.needBroadphaseCollision(self->getBroadphaseHandle(), proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitCollisionObject == self || !r.m_hitCollisionObject->hasContactResponse()) return 1;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Tunnelling needs a step that would carry the body deeper into the
+    // surface than half its thickness; sliding and resting never do.
+    if (-n.dot(motion) < deepest) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  btRigidBody* self;
+  const PairFilter& filter;
+  btVector3 motion;
+  float deepest;
+};
+}  // namespace
+
+// Bullet's own sweep follows one small sphere at the body's origin, which
+// for a panel sits on its hinge edge: tilted, the far end of a falling hood
+// reaches the ground first and goes through it. So a fast single-shape body
+// also sweeps its real shape over the step; where it met something on the
+// way it is put back at the moment of impact, without the speed into it.
+void WorldParts::SweepFastBodies(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (BodyRecord* b : m.bodies) {
+    if (!b->inWorld || b->appliedCcd != 1 || b->owner->isKinematic_ || !b->direct) continue;
+    btRigidBody& rb = *b->rb;
+    if (!rb.getCollisionShape()->isConvex()) continue;
+    const btTransform& from = b->stepStart;
+    btTransform to = rb.getWorldTransform();
+    btVector3 motion = to.getOrigin() - from.getOrigin();
+    float half = rb.getCcdMotionThreshold();  // half the body's thinnest extent
+    if (motion.length2() <= half * half) continue;
+    SweepCallback hit(&rb, m.filter, motion, half);
+    m.world.convexSweepTest(static_cast<const btConvexShape*>(rb.getCollisionShape()), from, to, hit);
+    if (!hit.hasHit() || hit.m_closestHitFraction <= 0 || hit.m_closestHitFraction >= 1) continue;
+    float f = hit.m_closestHitFraction;
+    btVector3 n = hit.m_hitNormalWorld.normalized();
+    btTransform at(from.getRotation().slerp(to.getRotation(), f), from.getOrigin().lerp(to.getOrigin(), f) + n * 0.005f);
+    rb.setWorldTransform(at);
+    rb.setInterpolationWorldTransform(at);
+    btVector3 v = rb.getLinearVelocity();
+    float into = v.dot(n);
+    if (into < 0) rb.setLinearVelocity(v - n * into);
+    m.world.updateSingleAabb(&rb);
+  }
+}
+
 // Dynamic bodies move their transforms. Kinematic ones never: their
 // transforms are the truth, and a write-back would pin a mounted part to
 // where its car was a step ago. After the dynamic bodies moved, everything
