@@ -34,6 +34,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (!t0 || !t1) return true;  // query objects
   if (!t0->body && !t1->body) return false;
   if (t0->body == t1->body) return false;
+  // A body riding on another (a panel on its pair, a part on a car) moves
+  // with it; touching, they would only push each other along.
+  if (t0->body && t1->body &&
+      (t0->body->Owner()->IsChildOf(t1->body->Owner()) || t1->body->Owner()->IsChildOf(t0->body->Owner())))
+    return false;
   // A body without solid colliders only exists to carry triggers and joints.
   if (t0->kind == ObjectTag::Kind::Body && t0->bodyRecord->children.empty()) return false;
   if (t1->kind == ObjectTag::Kind::Body && t1->bodyRecord->children.empty()) return false;

@@ -120,6 +120,11 @@ TEST_F(RidingBodyTest, KinematicChildStaysAtItsLocalPoseThroughDrivingTurningTil
 
 TEST_F(RidingBodyTest, MovedMountCarriesThePartAndTheCarIsNotDisturbed) {
   Build();
+  // A solid bracket on the part, sunk into the car's body: a rider never
+  // pushes the body it rides on.
+  GameObject* bracket = part->CreateChild("Bracket");
+  bracket->transform().SetLocalPosition({0, -0.5f, 0});
+  bracket->AddComponent<BoxCollider>()->SetSize({0.4f, 0.6f, 0.4f});
   Steps(2);
   GameObject* mount = part->Parent();
   // A wheel visual moves the mounting point every frame; the part rides along.
