@@ -451,6 +451,10 @@ void WorldParts::SweepFastBodies(PhysicsWorld& w) {
     btVector3 v = rb.getLinearVelocity();
     float into = v.dot(n);
     if (into < 0) rb.setLinearVelocity(v - n * into);
+    // The contacts Bullet cached at the deep pose point the wrong way; the
+    // next step finds fresh ones where the body is now.
+    m.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
+                                                                             m.world.getDispatcher());
     m.world.updateSingleAabb(&rb);
   }
 }
