@@ -7,6 +7,7 @@
 #include "game/core/GameActions.h"
 #include "game/core/UI_Manager.h"
 #include "game/hud/GrabButtonsPresenter.h"
+#include "game/interaction/CursorProcessor.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/gauges/RollingCounter.h"
 #include "packages/vehicle/DrivingControls.h"
@@ -67,6 +68,27 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   Caption(eat->gameObject(), "进食", true);
   // The HUD presenter shows these while the aimed or held object allows them.
   for (wr::Button* b : {getItem, interact, eat}) b->gameObject().SetActive(false);
+
+  // The crosshair at the centre of the view: a dot, a hand over something
+  // that can be taken or used, an orange hand while holding (CursorProcessor
+  // switches them). It belongs to the on-foot controls and hides with them.
+  wr::RectTransform* crosshair = ui::Rect(*playerPanel, "Crosshair", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(56, 56));
+  wr::Image* dot = ui::Pad(crosshair->gameObject(), "BaseCursor", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10, 10),
+                           wr::Color(1, 1, 1, 0.85f));
+  auto cursorImage = [&](const char* name, const wr::Color& color) {
+    wr::Image* image = wr::ui_build::CreateImage(crosshair->gameObject(), name, color, Vec2(48, 48));
+    image->SetSprite(art::icons::Get(art::icons::Glyph::Hand));
+    image->SetRaycastTarget(false);
+    image->gameObject().SetActive(false);
+    return image;
+  };
+  wr::Image* aimHand = cursorImage("InteractiveCursor", wr::Color(1, 1, 1, 0.9f));
+  wr::Image* holdHand = cursorImage("InteractiveHoldCursor", ui::kAccent);
+  dot->SetRaycastTarget(false);
+  auto* cursors = crosshair->gameObject().AddComponent<game::CursorProcessor>();
+  cursors->m_baseCursor = &dot->gameObject();
+  cursors->m_interactiveCursor = &aimHand->gameObject();
+  cursors->m_interactiveHoldCursor = &holdHand->gameObject();
 
   // --- Driving
   wr::GameObject* carPanel = wr::BuildDrivingControls(canvas);

@@ -39,6 +39,8 @@ wr::GameObject* BuildPlayerRig(wr::Scene& scene, const art::Palette& palette) {
   body.Add(wr::meshes::Capsule(0.28f, 2.0f, 10, wr::Color(0.36f, 0.4f, 0.3f, 1)), Vec3(0, 1, 0));
   wr::GameObject* bodyObj = art::AddStaticMesh(scene, player, "Body", body.Bake(), palette.vertexLit);
   bodyObj->transform().SetLocalScale({1, 0.9f, 1});
+  // The player's own body has its layer, "MeLayer"; the body visual moves itself there.
+  wr::Engine::Current().GetLayers().Define("MeLayer");
   auto* visual = bodyObj->AddComponent<game::BodyVisualControll>();
   visual->thisTransform = bodyObj;
   visual->sitController = player->GetComponent<wr::CrouchController>();

@@ -105,7 +105,10 @@ void MeshCollider::BuildShape(ShapeBuild& out, const Vec3& scale) const {
   auto hull = std::make_unique<btConvexHullShape>();
   for (const Vec3& p : mesh_->vertices) hull->addPoint(ToBt(p * scale), false);
   hull->recalcLocalAabb();
-  hull->setMargin(0.005f);
+  // The margin rounds the hull 2 cm outward. Thinner, a many-sided hull
+  // pressed into two surfaces at once (a wheel in a floor corner) can be
+  // resolved through the floor instead of out of it.
+  hull->setMargin(0.02f);
   out.shape = std::move(hull);
 }
 void MeshCollider::Signature(ShapeSignature& sig) const {

@@ -217,8 +217,10 @@ void PhysicsWorld::Step(float dt) {
   WorldParts::SyncOwnObjects(*this);
   WorldParts::ApplyJointDrives(*this);
   WorldParts::ApplyWheels(*this, dt);
+  WorldParts::MarkStepStart(*this);
   m.world.stepSimulation(dt, 0, dt);
   ++stepCount_;
+  WorldParts::SweepFastBodies(*this);
   WorldParts::WriteBack(*this, dt);
   WorldParts::CollectTriggerPairs(*this);
 }

@@ -107,9 +107,7 @@ void AimItemInfo::Hide() {
 
 void AimItemInfo::Show(wr::GameObject* item) {
   std::string name = ItemName(item);
-  // The return-to-menu confirmation hides the bubble too; that check hooks in
-  // here once the return-menu pause guard exists.
-  if (name.empty()) {
+  if (name.empty() || ConfirmationOpen()) {
     Hide();
     return;
   }
@@ -124,6 +122,19 @@ void AimItemInfo::Show(wr::GameObject* item) {
     }
   }
   if (wr::GameObject* b = bubble.Get(); b && !b->ActiveSelf()) b->SetActive(true);
+}
+
+// While the player is asked whether to leave for the menu, the view shows no
+// item names over that question.
+bool AimItemInfo::ConfirmationOpen() {
+  if (!confirmation_) {
+    UI_Manager* hud = UI_Manager::instance.Get();
+    wr::GameObject* take = hud ? hud->getItem.Get() : nullptr;
+    wr::Canvas* canvas = take ? take->GetComponentInParent<wr::Canvas>(true) : nullptr;
+    if (canvas) confirmation_ = canvas->gameObject().FindChild("BackToMenuPanel");
+  }
+  wr::GameObject* panel = confirmation_.Get();
+  return panel && panel->ActiveInHierarchy();
 }
 
 bool AimItemInfo::CreateBubble() {

@@ -42,6 +42,9 @@ class AimItemInfo : public wr::Component {
 
  private:
   bool CreateBubble();
+  bool ConfirmationOpen();
+  // The return-to-menu confirmation ("BackToMenuPanel") on the bubble's canvas.
+  wr::Handle<wr::GameObject> confirmation_;
   void Hide();
 };
 

@@ -36,6 +36,7 @@ Vec3 Horizontal(const Vec3& v) { return Vec3(v.x, 0, v.z); }
 constexpr float kMaxPushSpeed = 1.5f;  // m/s
 constexpr float kMaxPushSpin = 5.0f;   // rad/s
 constexpr float kPushReach = 0.15f;    // metres around the capsule that count as touching
+constexpr float kDefaultWalkerMass = 75.0f;  // kg, for a controller without a body
 
 // Feet further than this from where the last fixed step left them were moved
 // by game code; metres.
@@ -296,13 +297,18 @@ bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
 
 // What the last physics step added to a loose body beside the capsule beyond
 // a walking push is taken back; speed it had of its own (falling, thrown) stays.
+// Heavier things than the player move slower in proportion: a car is leant
+// on, not shoved.
 void FirstPersonController::LimitPushes() {
+  const Rigidbody* own = GetComponent<Rigidbody>();
+  const float walker = own ? own->Mass() : kDefaultWalkerMass;
   for (const NearBody& n : nearBodies_) {
     Rigidbody* rb = n.body.Get();
     if (!rb || rb->IsKinematic() || !rb->World()) continue;
     Vec3 v = rb->Velocity();
     float speed = glm::length(v);
-    float allowed = std::max(n.speed, kMaxPushSpeed);
+    float push = kMaxPushSpeed * std::min(1.0f, walker / std::max(rb->Mass(), 1e-3f));
+    float allowed = std::max(n.speed, push);
     if (speed > allowed) rb->SetVelocity(v * (allowed / speed));
     Vec3 w = rb->AngularVelocity();
     float spin = glm::length(w);

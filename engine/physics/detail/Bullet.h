@@ -97,6 +97,7 @@ struct BodyRecord {
   uint64_t writtenVersion = ~0ull;
   btTransform prevPose = btTransform::getIdentity();
   btTransform currPose = btTransform::getIdentity();
+  btTransform stepStart = btTransform::getIdentity();  // Bullet's pose when the current step began
   bool movePending = false;
   bool hasMovePosition = false, hasMoveRotation = false;
   Vec3 movePosition{0};

@@ -34,6 +34,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (!t0 || !t1) return true;  // query objects
   if (!t0->body && !t1->body) return false;
   if (t0->body == t1->body) return false;
+  // A body riding on another (a panel on its pair, a part on a car) moves
+  // with it; touching, they would only push each other along.
+  if (t0->body && t1->body &&
+      (t0->body->Owner()->IsChildOf(t1->body->Owner()) || t1->body->Owner()->IsChildOf(t0->body->Owner())))
+    return false;
   // A body without solid colliders only exists to carry triggers and joints.
   if (t0->kind == ObjectTag::Kind::Body && t0->bodyRecord->children.empty()) return false;
   if (t1->kind == ObjectTag::Kind::Body && t1->bodyRecord->children.empty()) return false;
@@ -405,6 +410,73 @@ void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
     if (v == rec->poseVersion) continue;
     rec->object->setWorldTransform(ColliderPose(*rec->owner));
     rec->poseVersion = v;
+  }
+}
+
+void WorldParts::MarkStepStart(PhysicsWorld& w) {
+  for (BodyRecord* b : w.GetImpl().bodies) b->stepStart = b->rb->getWorldTransform();
+}
+
+namespace {
+// Closest solid thing a swept body meets that it would pass through: its
+// own parts, triggers, pairs the layer matrix keeps apart and surfaces it
+// only grazes are left out.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(btRigidBody* self, const PairFilter& filter, const btVector3& motion, float deepest)
+      : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), self(self), filter(filter), motion(motion),
+        deepest(deepest) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ClosestConvexResultCallback::needsCollision(proxy) &&
+           filter.needBroadphaseCollision(self->getBroadphaseHandle(), proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitCollisionObject == self || !r.m_hitCollisionObject->hasContactResponse()) return 1;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Tunnelling needs a step that would carry the body deeper into the
+    // surface than half its thickness; sliding and resting never do.
+    if (-n.dot(motion) < deepest) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  btRigidBody* self;
+  const PairFilter& filter;
+  btVector3 motion;
+  float deepest;
+};
+}  // namespace
+
+// Bullet's own sweep follows one small sphere at the body's origin, which
+// for a panel sits on its hinge edge: tilted, the far end of a falling hood
+// reaches the ground first and goes through it. So a fast single-shape body
+// also sweeps its real shape over the step; where it met something on the
+// way it is put back at the moment of impact, without the speed into it.
+void WorldParts::SweepFastBodies(PhysicsWorld& w) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (BodyRecord* b : m.bodies) {
+    if (!b->inWorld || b->appliedCcd != 1 || b->owner->isKinematic_ || !b->direct) continue;
+    btRigidBody& rb = *b->rb;
+    if (!rb.getCollisionShape()->isConvex()) continue;
+    const btTransform& from = b->stepStart;
+    btTransform to = rb.getWorldTransform();
+    btVector3 motion = to.getOrigin() - from.getOrigin();
+    float half = rb.getCcdMotionThreshold();  // half the body's thinnest extent
+    if (motion.length2() <= half * half) continue;
+    SweepCallback hit(&rb, m.filter, motion, half);
+    m.world.convexSweepTest(static_cast<const btConvexShape*>(rb.getCollisionShape()), from, to, hit);
+    if (!hit.hasHit() || hit.m_closestHitFraction <= 0 || hit.m_closestHitFraction >= 1) continue;
+    float f = hit.m_closestHitFraction;
+    btVector3 n = hit.m_hitNormalWorld.normalized();
+    btTransform at(from.getRotation().slerp(to.getRotation(), f), from.getOrigin().lerp(to.getOrigin(), f) + n * 0.005f);
+    rb.setWorldTransform(at);
+    rb.setInterpolationWorldTransform(at);
+    btVector3 v = rb.getLinearVelocity();
+    float into = v.dot(n);
+    if (into < 0) rb.setLinearVelocity(v - n * into);
+    // The contacts Bullet cached at the deep pose point the wrong way; the
+    // next step finds fresh ones where the body is now.
+    m.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
+                                                                             m.world.getDispatcher());
+    m.world.updateSingleAabb(&rb);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -119,6 +120,11 @@ TEST_F(RidingBodyTest, KinematicChildStaysAtItsLocalPoseThroughDrivingTurningTil
 
 TEST_F(RidingBodyTest, MovedMountCarriesThePartAndTheCarIsNotDisturbed) {
   Build();
+  // A solid bracket on the part, sunk into the car's body: a rider never
+  // pushes the body it rides on.
+  GameObject* bracket = part->CreateChild("Bracket");
+  bracket->transform().SetLocalPosition({0, -0.5f, 0});
+  bracket->AddComponent<BoxCollider>()->SetSize({0.4f, 0.6f, 0.4f});
   Steps(2);
   GameObject* mount = part->Parent();
   // A wheel visual moves the mounting point every frame; the part rides along.
@@ -140,8 +146,14 @@ TEST(LooseBodySweep, ThinAndFastBodiesStopAtThinStaticGeometry) {
     Vec3 start;
     Vec3 velocity;
     CollisionDetectionMode mode;
+    Vec3 euler{0};
+    bool hinged = false;  // the box hangs off its origin like a car panel off its hinge
   };
   const Case cases[] = {
+      {"hood tilted, origin on its hinge edge", {1.3f, 0.04f, 1.4f}, {0, 3, 0}, {0, -20, 0},
+       CollisionDetectionMode::Discrete, {45, 0, 0}, true},
+      {"hood on its side, origin on its hinge edge", {1.3f, 0.04f, 1.4f}, {0, 3, 0}, {0, -20, 0},
+       CollisionDetectionMode::Discrete, {20, 0, 80}, true},
       {"hood falling flat", {1.2f, 0.04f, 1.0f}, {0, 1, 0}, {0, -40, 0}, CollisionDetectionMode::Discrete},
       {"hood falling edge first", {0.04f, 1.2f, 1.0f}, {0, 1, 0}, {0, -40, 0}, CollisionDetectionMode::Discrete},
       {"wheel thrown at a wall", {0.25f, 0.6f, 0.6f}, {0, 3, 0.5f}, {0, 0, 49}, CollisionDetectionMode::Discrete},
@@ -153,17 +165,30 @@ TEST(LooseBodySweep, ThinAndFastBodiesStopAtThinStaticGeometry) {
     InstallPhysics(engine);
     GameObject* loose = nullptr;
     engine.Scenes().RegisterScene("Sweep", [&](Scene& s) {
-      // Ground and a wall, both 5 cm thick: thinner than one step of the motion;
-      // the thrown wheel starts where its steps straddle the wall.
-      GameObject* ground = s.CreateObject("Ground");
-      ground->transform().SetPosition({0, -0.025f, 0});
-      ground->AddComponent<BoxCollider>()->SetSize({40, 0.05f, 40});
+      // The ground is a sheet of triangles like the terrain; the wall is 5 cm
+      // thick, thinner than one step of the motion, and the thrown wheel
+      // starts where its steps straddle it.
+      auto sheet = std::make_shared<CollisionMesh>();
+      sheet->vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+      sheet->indices = {0, 2, 1, 0, 3, 2};
+      s.CreateObject("Ground")->AddComponent<MeshCollider>()->SetMesh(sheet);
       GameObject* wall = s.CreateObject("Wall");
       wall->transform().SetPosition({0, 3, 3});
       wall->AddComponent<BoxCollider>()->SetSize({10, 6, 0.05f});
       loose = s.CreateObject("Loose");
       loose->transform().SetPosition(c.start);
-      loose->AddComponent<BoxCollider>()->SetSize(c.size);
+      loose->transform().SetEulerAngles(c.euler);
+      if (c.hinged) {
+        auto hull = std::make_shared<CollisionMesh>();
+        Vec3 h = c.size * 0.5f;
+        for (int i = 0; i < 8; ++i)
+          hull->vertices.push_back(Vec3(0, 0, h.z) + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+        auto* mesh = loose->AddComponent<MeshCollider>();
+        mesh->SetMesh(hull);
+        mesh->SetConvex(true);
+      } else {
+        loose->AddComponent<BoxCollider>()->SetSize(c.size);
+      }
       auto* rb = loose->AddComponent<Rigidbody>();
       rb->SetMass(15);
       rb->SetCollisionDetection(c.mode);
