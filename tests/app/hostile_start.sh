@@ -38,7 +38,10 @@ inode=$(stat -c %i "$data/prefs.dat")
 for attempt in 1 2; do
   run "huge-$attempt" 0 "more than a store can be" -- "$driver" --headless --data "$data" "$play"
 done
-kept=$(find "$data" -maxdepth 1 -inum "$inode" -printf '%s\n')
+# Saving then sets the damaged file aside under a new name, unread and
+# uncopied, and the new store works.
+run huge-save 0 "kept the damaged store as" -- "$driver" --headless --data "$data" "$(dirname "$play")/hostile_save.play"
+kept=$(find "$data" -maxdepth 1 -name 'prefs.dat.damaged-*' -inum "$inode" -printf '%s\n')
 [[ "$kept" == "21474836480" ]] || fail "huge: the 20 GB store is gone or changed (size '$kept')"
 
 # A FIFO as the store: nothing may wait on it, and it stays where it is.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,12 +14,22 @@
 #include "tests/fuzz/FuzzCommon.h"
 
 namespace {
-std::filesystem::path Folder() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wr-fuzz-store-XXXXXX").string();
-    return std::filesystem::path(::mkdtemp(pattern.data()));
+// On a memory file system when there is one: the store syncs every flush,
+// which on a disk would cap the run at a few hundred inputs a second.
+const std::filesystem::path& Folder() {
+  // Never destroyed, so the clean-up at exit can still read it.
+  static const std::filesystem::path* dir = [] {
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (std::filesystem::is_directory("/dev/shm")) base = "/dev/shm";
+    std::string pattern = (base / "wr-fuzz-store-XXXXXX").string();
+    auto* made = new std::filesystem::path(::mkdtemp(pattern.data()));
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 void Write(const std::filesystem::path& p, const uint8_t* data, size_t size) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -28,7 +39,7 @@ void Write(const std::filesystem::path& p, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wr::fuzz::Quiet();
-  const std::filesystem::path dir = Folder();
+  const std::filesystem::path& dir = Folder();
   for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
   size_t half = size / 2;
   Write(dir / "prefs.dat", data, half);
