@@ -4,7 +4,7 @@
 #include "game/world/LootDrop.h"
 #include "game/world/SpawnItemPoint.h"
 #include "game/world/SpawnItemsManager.h"
-#include "game/world/WorldLootMark.h"
+#include "game/world/JourneyWorldLootTag.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void RegisterWorldLibrary() {
   r.Register<CarSpawnPoint, wr::Component>("CarSpawnPoint");
   r.Register<Spawner, wr::Component>("Spawner");
   r.Register<UnderTerrainTrigger, wr::Component>("UnderTerrainTrigger");
-  r.Register<WorldLootMark, wr::Component>("WorldLootMark");
+  r.Register<JourneyWorldLootTag, wr::Component>("JourneyWorldLootTag");
 }
 
 }  // namespace game

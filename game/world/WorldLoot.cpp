@@ -1,23 +1,23 @@
 #include "game/world/WorldLoot.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/world/WorldLootMark.h"
+#include "game/world/JourneyWorldLootTag.h"
 
 namespace game {
 
 bool IsWorldLoot(const wr::GameObject* item) {
-  const WorldLootMark* mark = item ? item->GetComponent<WorldLootMark>() : nullptr;
-  return mark && mark->worldLoot;
+  const JourneyWorldLootTag* mark = item ? item->GetComponent<JourneyWorldLootTag>() : nullptr;
+  return mark && mark->isWorldLoot;
 }
 
 void SetWorldLoot(wr::GameObject* item, bool flag) {
   if (!item) return;
-  WorldLootMark* mark = item->GetComponent<WorldLootMark>();
+  JourneyWorldLootTag* mark = item->GetComponent<JourneyWorldLootTag>();
   if (!mark) {
     if (!flag) return;
-    mark = item->AddComponent<WorldLootMark>();
+    mark = item->AddComponent<JourneyWorldLootTag>();
   }
-  mark->worldLoot = flag;
+  mark->isWorldLoot = flag;
 }
 
 }  // namespace game
