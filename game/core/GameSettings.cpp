@@ -6,16 +6,13 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Widgets.h"
 #include "packages/gauges/RollingCounter.h"
+#include "game/core/Prefs.h"
 #include "game/core/GameEvents.h"
 #include "game/core/RunWipe.h"
 #include "game/persistence/SaveKeys.h"
 #include "game/core/SceneNames.h"
 
 namespace game {
-
-namespace {
-wr::PreferenceStore* Prefs() { return wr::Engine::Current().Service<wr::PreferenceStore>(); }
-}  // namespace
 
 void GameSettings::Start() {
   wr::PreferenceStore* prefs = Prefs();

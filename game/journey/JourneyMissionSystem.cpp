@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/Prefs.h"
 #include "game/core/EatItem.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
@@ -30,15 +32,6 @@ namespace game {
 namespace {
 constexpr int kInstallKey = 0;
 
-wr::PreferenceStore* Prefs() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  return engine ? engine->Service<wr::PreferenceStore>() : nullptr;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -235,14 +228,14 @@ bool JourneyMissionSystem::HasBetterWheels(const wr::GameObject& car) {
 }
 
 int JourneyMissionSystem::EngineLevel(const std::string& name) {
-  std::string lower = Lower(name);
+  std::string lower = wr::ToLower(name);
   for (char digit : {'4', '3', '2'})
     if (lower.find(std::string("engine_") + digit) != std::string::npos) return digit - '0';
   return 1;
 }
 
 int JourneyMissionSystem::WheelLevel(const std::string& name) {
-  std::string lower = Lower(name);
+  std::string lower = wr::ToLower(name);
   if (StartsWith(lower, "3disk") || StartsWith(lower, "3_disk")) return 3;
   if (StartsWith(lower, "2disk") || StartsWith(lower, "2_disk")) return 2;
   if (StartsWith(lower, "1disk") || StartsWith(lower, "1_disk")) return 1;
@@ -373,7 +366,7 @@ void JourneyMissionSystem::OnRecordedGrab(wr::GameObject* item) {
   if (!TutorialComplete() || Finished() || state.index != 0 || state.completed) return;
   auto* eat = item->GetComponent<EatItem>();
   if (!eat || !IsWorldLoot(item)) return;
-  if (Lower(item->Name()).find("water") != std::string::npos) state.water = true;
+  if (wr::ToLower(item->Name()).find("water") != std::string::npos) state.water = true;
   else if (eat->Eat > 0) state.food = true;
   MarkDirty();
   Evaluate();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
@@ -30,11 +31,7 @@ namespace {
 
 bool IsAsset(const wr::GameObject* tmpl) { return tmpl && tmpl->IsTemplate(); }
 
-bool NameHasWater(const std::string& name) {
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("water") != std::string::npos;
-}
+bool NameHasWater(const std::string& name) { return wr::ToLower(name).find("water") != std::string::npos; }
 
 bool Matches(const wr::GameObject& tmpl, JourneyReward kind) {
   auto can = [&](float litres) {

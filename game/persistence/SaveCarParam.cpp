@@ -10,6 +10,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/Prefs.h"
 #include "game/core/GameModeManager.h"
 #include "game/interaction/InterectableObjects.h"
 #include "game/persistence/SaveItemManager.h"
@@ -21,10 +22,6 @@
 namespace game {
 
 namespace {
-wr::PreferenceStore* Prefs() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  return engine ? engine->Service<wr::PreferenceStore>() : nullptr;
-}
 wr::GameObject* ColliderObject(InterectableObjects& part) {
   wr::MeshCollider* c = part.interactCollider.Get();
   return c ? &c->gameObject() : nullptr;

@@ -11,6 +11,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/Prefs.h"
 #include "game/core/EatManager.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
@@ -33,10 +34,6 @@ namespace {
 // Subscription key of the start-up hooks: one set per engine.
 constexpr int kInstallKey = 0;
 
-wr::PreferenceStore* Prefs() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  return engine ? engine->Service<wr::PreferenceStore>() : nullptr;
-}
 
 // A fuel can is a can component on an object whose name starts with 'f'
 // ("fuel5", "fuel10"): the same test the spawner uses for a can's fill.

@@ -10,6 +10,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Screen.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/Prefs.h"
 #include "packages/fpc/FirstPersonController.h"
 
 namespace game {
@@ -19,10 +20,6 @@ constexpr int kSceneLoadedKey = 0;
 constexpr const char* kLegacyResolutionKeys[] = {"resolution100Toggle", "resolution75Toggle", "resolution50Toggle"};
 constexpr const char* kLegacyQualityKey = "qualityLevel";
 
-wr::PreferenceStore* Prefs() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  return engine ? engine->Service<wr::PreferenceStore>() : nullptr;
-}
 }  // namespace
 
 float GameSettingsStore::ClampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : DefaultVolume; }

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/Prefs.h"
 #include "game/core/EatItem.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
@@ -33,10 +34,6 @@ constexpr float kSweepRadius = 250;   // pooled items farther than this go back 
 constexpr float kCarKeepDistance = 700;  // a live car this near stays where it is
 constexpr int kGroupsPerFrame = 8;
 
-wr::PreferenceStore* Prefs() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  return engine ? engine->Service<wr::PreferenceStore>() : nullptr;
-}
 
 int ChanceSum(const std::vector<SpawnItemsPrefab>& entries) {
   int s = 0;
