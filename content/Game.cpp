@@ -33,7 +33,7 @@ void RegisterGameContent(wr::Application& app) {
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
   HostServices::Register();
-  SaveItemManager::Register();
+  SaveItemManager::Register(engine);
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

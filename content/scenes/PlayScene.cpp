@@ -66,13 +66,13 @@ void BuildPlayScene(wr::Scene& scene) {
   world::BuildHighway(scene, palette);
   world::BuildGarage(scene, palette);
 
-  // The road's loot places, car places and the spawn manager, which puts a
-  // new run's starter car in the garage, nose to the doors.
-  road::BuildRoadLevel(scene, palette, kCarStart, Vec3(0, 180, 0));
   // The starter car is a bare shell; its engine and wheels lie on the floor.
   world::PlaceGarageParts();
 
   wr::GameObject* player = BuildPlayerRig(scene, palette);
+  // The road's loot places, car places and the spawn manager, which puts a
+  // new run's starter car in the garage, nose to the doors.
+  road::BuildRoadLevel(scene, palette, kCarStart, Vec3(0, 180, 0));
   wr::VehicleCamera* vehicleCamera = BuildVehicleCamera(scene);
   PlayHud hud = BuildPlayHud(scene);
 

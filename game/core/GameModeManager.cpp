@@ -1,4 +1,5 @@
 #include "game/core/GameModeManager.h"
+#include "game/persistence/SaveKeys.h"
 #include "game/world/SpawnItemsManager.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ void GameModeManager::OnDestroy() {
 void GameModeManager::Start() {
   if (wr::RollingCounter* counter = odometr.Get()) {
     auto* prefs = wr::Engine::Current().Service<wr::PreferenceStore>();
-    counter->SetRaw(prefs ? prefs->GetFloat("odometr", 0.0f) : 0.0f);
+    counter->SetRaw(prefs ? prefs->GetFloat(keys::kOdometer, 0.0f) : 0.0f);
   }
   if (wr::GameObject* p = player.Get()) {
     wr::Vec3 pos = p->transform().Position();

@@ -60,6 +60,17 @@ void SaveItemManager::Init() {
   if (!instance.Get()) instance = Self<SaveItemManager>();
 }
 
+void SaveItemManager::Start() { StartRoutine(RestoreWhenPoolsExist()); }
+
+wr::Routine SaveItemManager::RestoreWhenPoolsExist() {
+  co_await wr::WaitUntil{[] {
+    SpawnItemsManager* s = SpawnItemsManager::instance.Get();
+    return !s || s->initialized;
+  }};
+  SpawnItemsManager* spawner = SpawnItemsManager::instance.Get();
+  if (spawner && spawner->save && !restored_) GetSaveItems();
+}
+
 void SaveItemManager::OnDestroy() {
   if (instance.Get() == this) instance = {};
 }
@@ -102,6 +113,7 @@ void SaveItemManager::AdoptSceneItems(SpawnItemsManager& spawner) {
     for (auto& [name, obj] : candidates) {
       if (!obj || obj == tmpl || BaseName(name) != tmpl->Name()) continue;
       adopted.emplace_back(obj);
+      adopted_.emplace_back(obj);
       spawner.allPrefabs.emplace_back(obj);
       obj = nullptr;
     }
@@ -171,6 +183,8 @@ void SaveItemManager::SaveCars(bool flush) {
 }
 
 void SaveItemManager::GetSaveItems() {
+  if (restored_) return;
+  restored_ = true;
   StartRoutine(GetSavedCars());
   wr::PreferenceStore* prefs = Prefs();
   GameModeManager* modes = GameModeManager::instance.Get();
@@ -179,14 +193,11 @@ void SaveItemManager::GetSaveItems() {
   SpawnItemsManager* spawner = SpawnItemsManager::instance.Get();
   EatManager* vitals = EatManager::instance.Get();
   if (!prefs || !player || !odometer || !spawner || !vitals) return;
-  bool firstAdoption = adoptedFor_.Get() != spawner;
-  size_t before = spawner->allPrefabs.size();
   AdoptSceneItems(*spawner);
-  // The scene's own loose items are pooled now: like every pooled object
-  // they stay away unless the save has them.
-  if (firstAdoption)
-    for (size_t i = before; i < spawner->allPrefabs.size(); ++i)
-      if (wr::GameObject* o = spawner->allPrefabs[i].Get()) o->SetActive(false);
+  // The scene's own loose items are pooled: like every pooled object they
+  // stay away unless the save has them.
+  for (const auto& h : adopted_)
+    if (wr::GameObject* o = h.Get()) o->SetActive(false);
 
   if (prefs->HasKey(keys::kPlayerPos)) {
     std::string text = prefs->GetString(keys::kPlayerPos);
@@ -201,7 +212,6 @@ void SaveItemManager::GetSaveItems() {
   vitals->currentHealth = prefs->GetFloat(keys::kCurrentHealth, vitals->maxHealth);
   vitals->currentDehydration = prefs->GetFloat(keys::kCurrentDehydration, vitals->maxDehydration);
 
-  int malformed = 0;
   for (size_t e = 0; e < spawner->itemToSpawn.size(); ++e) {
     const SpawnItemsPrefab& entry = spawner->itemToSpawn[e];
     for (size_t i = 0; i < entry.poolPrefabs.size(); ++i) {
@@ -213,7 +223,6 @@ void SaveItemManager::GetSaveItems() {
           SetWorldLoot(obj, savetext::IntToFlag(prefs->GetInt(keys::ItemLootKey(e, i), 0)));
           obj->SetActive(true);
         } else {
-          ++malformed;
           wr::Log::Warning("World save: malformed item record " + key + "; the item stays in its pool.");
         }
       }
@@ -223,7 +232,6 @@ void SaveItemManager::GetSaveItems() {
       }
     }
   }
-  (void)malformed;
 }
 
 wr::Routine SaveItemManager::GetSavedCars() {
@@ -261,9 +269,10 @@ wr::Routine SaveItemManager::GetSavedCars() {
   }
 }
 
-void SaveItemManager::Register() {
-  wr::Engine* engine = wr::Engine::CurrentOrNull();
-  if (!engine) return;
+void SaveItemManager::Register(wr::Engine& app) {
+  wr::Engine* engine = &app;
+  // A new process: the tutorial's unflushed writes of an earlier one are gone.
+  TutorialSave::DiscardBuffer();
   GameEvents& events = GameEvents::Of(*engine);
   events.saveRequested.AddUnique(&kInstallKey, [](SavePoint, bool flush) {
     if (SaveItemManager* save = instance.Get()) save->SaveItems(flush);
@@ -283,6 +292,8 @@ void SaveItemManager::Install(wr::Scene& scene, wr::LoadSceneMode /*mode*/) {
   if (!save) save = scene.CreateObject("SaveItemManager")->AddComponent<SaveItemManager>();
   for (Setup* setup : engine.FindObjectsOfType<Setup>(true, &scene))
     if (!setup->saveItemManager) setup->saveItemManager = save;
+  std::vector<SpawnItemsManager*> spawners = engine.FindObjectsOfType<SpawnItemsManager>(true, &scene);
+  if (!spawners.empty()) save->AdoptSceneItems(*spawners.front());
 }
 
 void SaveItemManager::DescribeFields(wr::FieldList<SaveItemManager>& f) {

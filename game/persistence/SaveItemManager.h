@@ -6,6 +6,10 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 
+namespace wr {
+class Engine;
+}
+
 namespace game {
 
 class SaveCarParam;
@@ -33,6 +37,7 @@ class SaveItemManager : public wr::Component {
   static constexpr float kPlayerRestoreOffset = 1.5f;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -44,25 +49,34 @@ class SaveItemManager : public wr::Component {
   void SaveCars(bool flush);
   // Restores the player, vitals and items now and the cars at the end of
   // the frame. Called by the spawn manager for a continued run.
+  // Runs once per scene: a second call does nothing.
   void GetSaveItems();
   wr::Routine GetSavedCars();
+  bool Restored() const { return restored_; }
 
   // The loose items the scene was built with (the garage's engine, wheels,
   // can and supplies) join the front of their item entry's pool, so the
-  // world save keeps them like any pooled item. Runs once per spawn
-  // manager, before the first save or restore; on a restore they start
-  // hidden like the rest of the pool.
+  // world save keeps them like any pooled item, mounted or not. Runs once
+  // per spawn manager, when the play scene has been built (before anything
+  // can be mounted); on a restore they start hidden like the rest of the
+  // pool.
   void AdoptSceneItems(SpawnItemsManager& spawner);
 
   // Start-up: subscribes the save points and the new-run hooks (never twice)
   // and installs the world save in each play scene as it loads.
-  static void Register();
+  static void Register(wr::Engine& engine);
   static void Install(wr::Scene& scene, wr::LoadSceneMode mode = wr::LoadSceneMode::Single);
 
   static void DescribeFields(wr::FieldList<SaveItemManager>& f);
 
  private:
+  // A continued run whose spawn manager initialised without asking for the
+  // restore still gets it, once the pools exist.
+  wr::Routine RestoreWhenPoolsExist();
+
   wr::Handle<SpawnItemsManager> adoptedFor_;
+  std::vector<wr::Handle<wr::GameObject>> adopted_;
+  bool restored_ = false;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/core/GameModeManager.h"
 #include "game/interaction/CarDetail.h"
 #include "game/interaction/FuelTankItem.h"
+#include "game/persistence/SaveItemManager.h"
 #include "game/world/SpawnItemPoint.h"
 #include "game/world/WorldLoot.h"
 #include "packages/vehicle/VehicleController.h"
@@ -112,6 +113,9 @@ void SpawnItemsManager::Init() {
         allPrefabs.push_back(obj);
       }
     }
+    // Car templates are built on first load; building them now keeps that
+    // work out of the frames in which a roadside car first appears.
+    for (const SpawnCarPrefab& e : CarsToSpawn) LoadCarTemplate(e.prefabNameResources);
     // The journey's extra pool objects of earlier runs join here once the
     // journey tracker exists.
     wr::PreferenceStore* prefs = Prefs();
@@ -130,9 +134,10 @@ void SpawnItemsManager::Init() {
     }
     if (!save) {
       FirstCarSpawn();
-    } else {
-      // A continued run: the world save restores the player, the items and
-      // the cars (SaveItemManager::GetSaveItems) once it exists.
+    } else if (SaveItemManager* saves = SaveItemManager::instance.Get()) {
+      // A continued run: the world save puts back the player, the items
+      // (into these pools) and the cars.
+      saves->GetSaveItems();
     }
   }
   StartInitialScan();
@@ -336,6 +341,22 @@ void SpawnItemsManager::Tick() {
       StartRoutine(findObjects(false));
     }
   }
+  RefreshStats(p);
+}
+
+void SpawnItemsManager::RefreshStats(const wr::Vec3& p) {
+  statPooled = statPooledActive = statActiveBeyondSweep = statLiveCars = 0;
+  for (auto& h : allPrefabs) {
+    wr::GameObject* o = h.Get();
+    if (!o) continue;
+    ++statPooled;
+    if (!o->ActiveSelf()) continue;
+    ++statPooledActive;
+    if (!o->Parent() && Distance(o, p) > kSweepRadius) ++statActiveBeyondSweep;
+  }
+  for (const SpawnCarPrefab& e : CarsToSpawn)
+    if (e.spawnedPrefab) ++statLiveCars;
+  statLooseParts = static_cast<int>(otherItems.size());
 }
 
 void SpawnItemsManager::OnWorldShifted(float distance, bool movesCars) {
@@ -596,6 +617,11 @@ void SpawnItemsManager::DescribeFields(wr::FieldList<SpawnItemsManager>& f) {
       .Add("colliders", &SpawnItemsManager::colliders)
       .Add("lastPosPlayer", &SpawnItemsManager::lastPosPlayer)
       .Add("lastPosFind", &SpawnItemsManager::lastPosFind)
+      .Add("statPooled", &SpawnItemsManager::statPooled)
+      .Add("statPooledActive", &SpawnItemsManager::statPooledActive)
+      .Add("statActiveBeyondSweep", &SpawnItemsManager::statActiveBeyondSweep)
+      .Add("statLiveCars", &SpawnItemsManager::statLiveCars)
+      .Add("statLooseParts", &SpawnItemsManager::statLooseParts)
       .Add("initialized", &SpawnItemsManager::initialized)
       .Add("initialScanStarted", &SpawnItemsManager::initialScanStarted)
       .Add("scanInProgress", &SpawnItemsManager::scanInProgress);

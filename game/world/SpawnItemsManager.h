@@ -83,6 +83,14 @@ class SpawnItemsManager : public wr::Component {
   std::vector<wr::Handle<wr::Collider>> colliders;  // the latest scan's result
   wr::Vec3 lastPosPlayer{0};                         // player position at the latest scan
   wr::Vec3 lastPosFind{0};                           // player position at the latest far-item sweep
+  // Counts for tools and the playtest driver, refreshed every physics step:
+  // pooled objects alive, of them active, active ones beyond the sweep
+  // distance (no parent), live cars, loose parts on offer.
+  int statPooled = 0;
+  int statPooledActive = 0;
+  int statActiveBeyondSweep = 0;
+  int statLiveCars = 0;
+  int statLooseParts = 0;
   bool initialized = false;
   bool initialScanStarted = false;
   bool scanInProgress = false;
@@ -144,6 +152,7 @@ class SpawnItemsManager : public wr::Component {
  private:
   // Far-item sweep and the distance-triggered scan (each physics step).
   void Tick();
+  void RefreshStats(const wr::Vec3& playerPos);
   wr::GameObject* PlayerObject() const;
   wr::Vec3 PlayerPosition() const;
   // A pooled object of entry for a drop: the first inactive one, else the

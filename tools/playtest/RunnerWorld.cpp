@@ -114,6 +114,15 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
   std::vector<double> samples[Count];
   int frames = std::max(1, FramesFor(static_cast<float>(seconds)));
   auto at = [&](FramePhase p) { return e.PhaseTimes()[static_cast<size_t>(p)]; };
+  // "bench S THROTTLE STEER" measures while the driving controls are held.
+  double drive[2] = {0, 0};
+  const bool driving = line.words.size() >= 4;
+  if (driving) {
+    if (!ParseNumber(line.Arg(1), drive[0]) || !ParseNumber(line.Arg(2), drive[1]))
+      return Outcome::Fail("bench: throttle and steering must be numbers");
+    app_->GetInput().SetVirtualAxis("Vertical", static_cast<float>(drive[0]), inputSource_);
+    app_->GetInput().SetVirtualAxis("Horizontal", static_cast<float>(drive[1]), inputSource_);
+  }
   for (int i = 0; i < frames; ++i) {
     if (!Step()) return Outcome::Fail("the game is not running");
     double ui = probe_ ? probe_->UiSeconds() : 0;
@@ -127,7 +136,11 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
     for (double t : e.PhaseTimes()) total += t;
     samples[Total].push_back(total);
   }
-  std::string text = "bench " + std::to_string(frames) + " frames (CPU ms: median / p99)";
+  if (driving) {
+    app_->GetInput().ReleaseVirtualAxis("Vertical", inputSource_);
+    app_->GetInput().ReleaseVirtualAxis("Horizontal", inputSource_);
+  }
+  std::string text = "bench " + std::to_string(frames) + " frames (CPU ms: median / p99 / max)";
   for (int k = 0; k < Count; ++k) {
     auto& s = samples[k];
     std::sort(s.begin(), s.end());
@@ -135,7 +148,7 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
     double p99 = s[std::min(s.size() - 1, static_cast<size_t>(std::ceil(0.99 * s.size())) - 1)];
     char buf[96];
     if (k == Ui && !probe_) std::snprintf(buf, sizeof buf, "\n  %-12s n/a (no UI system)", names[k]);
-    else std::snprintf(buf, sizeof buf, "\n  %-12s %8.3f / %8.3f", names[k], median * 1e3, p99 * 1e3);
+    else std::snprintf(buf, sizeof buf, "\n  %-12s %8.3f / %8.3f / %8.3f", names[k], median * 1e3, p99 * 1e3, s.back() * 1e3);
     text += buf;
   }
   return {Outcome::Done, text};

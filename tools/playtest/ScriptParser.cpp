@@ -24,7 +24,7 @@ constexpr std::array kCommands = {
     CommandShape{"expect", 2, -1},    CommandShape{"pref", 1, 4},       CommandShape{"teleport", 4, 4},
     CommandShape{"spawn", 4, 4},      CommandShape{"timescale", 1, 1},  CommandShape{"restart", 0, 0},
     CommandShape{"kill", 0, 0},       CommandShape{"screenshot", 1, 1}, CommandShape{"dump", 0, 1},
-    CommandShape{"stats", 0, 0},      CommandShape{"bench", 1, 1},      CommandShape{"echo", 0, -1},
+    CommandShape{"stats", 0, 0},      CommandShape{"bench", 1, 3},      CommandShape{"echo", 0, -1},
 };
 
 const CommandShape* FindShape(std::string_view name) {

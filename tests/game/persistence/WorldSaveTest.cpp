@@ -143,9 +143,11 @@ TEST_F(WorldSave, ContinueRestoresPlayerVitalsAndItemsAndSkipsDamagedRecords) {
   // A record damaged on disk (say, by a locale's decimal comma).
   prefs.SetString("itemID_0_index_1", "-3|1|0#0|0,5|0");
 
-  Build();  // a new play scene on the same store
+  // A new play scene on the same store: its spawn manager finds the saved
+  // run and the world save restores it once the pools exist.
   wr::LogCapture log;
-  save->GetSaveItems();
+  Build();
+  EXPECT_TRUE(save->Restored());
 
   ExpectNear(player->transform().Position(), Vec3(3.5f, 1, -2.5f));
   EXPECT_FLOAT_EQ(counter->Raw(), 80);
