@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameModeManager.h"
 #include "game/world/SpawnItemsManager.h"
 
 namespace game {
@@ -56,7 +57,7 @@ std::vector<wr::GameObject*> LootDrop::SpawnDrop(const wr::GameObject* position,
     const float dx = rng.Range(-range, range);
     const float dz = rng.Range(-range, range);
     if (wr::GameObject* o = engine.Instantiate(t, wr::Vec3(at.x + dx, at.y, at.z + dz), wr::Quat(1, 0, 0, 0))) {
-      o->SetName(t->Name());
+      o->SetName(t->Name() + " (drop)");  // free-standing, told apart from pooled items of the same kind
       made.push_back(o);
     }
   }
@@ -81,13 +82,19 @@ void Spawner::Update() {
   // GetKeyDown reads the physical keyboard only; the on-screen buttons raise
   // virtual keys and never reach it.
   if (!input || !Loot || !input->GetKeyDown(wr::Key::E)) return;
+  if (reachRange > 0) {
+    GameModeManager* modes = GameModeManager::instance.Get();
+    wr::GameObject* player = modes ? modes->player.Get() : nullptr;
+    if (!player || glm::length(player->transform().Position() - transform().Position()) > reachRange) return;
+  }
   Loot->SpawnDrop(&gameObject(), RandomDropCount, DropRange, SpawnItemsManager::Rng());
 }
 
 void Spawner::DescribeFields(wr::FieldList<Spawner>& f) {
   f.AddOpaque("Loot", &Spawner::Loot, "LootDrop")
       .Add("RandomDropCount", &Spawner::RandomDropCount)
-      .Add("DropRange", &Spawner::DropRange);
+      .Add("DropRange", &Spawner::DropRange)
+      .Add("reachRange", &Spawner::reachRange);
 }
 
 void UnderTerrainTrigger::OnTriggerEnter(wr::Collider& other) {

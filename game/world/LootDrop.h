@@ -44,13 +44,16 @@ struct LootDrop {
 
 // Drops its loot table at its own place when the keyboard key E goes down.
 // Only the physical key counts: the on-screen interact button raises the same
-// virtual key all the time, and free-standing drops are never cleared.
+// virtual key all the time, and free-standing drops are never cleared. On a
+// desktop E is also the interact key, so the player must stand by the cache
+// (within reachRange) for a press to drop anything.
 class Spawner : public wr::Component {
   WR_COMPONENT(Spawner)
  public:
   std::shared_ptr<LootDrop> Loot;
   int RandomDropCount = 1;
   float DropRange = 0.5f;  // metres
+  float reachRange = 4;    // metres from the player; 0 or less: anywhere
 
   void Update() override;
 

@@ -44,7 +44,7 @@ TEST_F(Loot, CountsAreExclusiveOfMaxWhenGuaranteedAndInclusiveWhenDrawn) {
   for (size_t n : {1u, 2u, 3u}) EXPECT_GT(drawnCans[n], 0) << n;
 }
 
-TEST_F(Loot, SpawnerDropsOnTheKeyboardKeyOnlyWithinItsRange) {
+TEST_F(Loot, SpawnerDropsOnTheKeyboardKeyOnlyBesideTheCacheWithinItsRange) {
   Build([this](wr::Scene& s, SpawnItemsManager& m) {
     m.itemToSpawn = {Entry("apple", 10, 1)};
     wr::GameObject* cache = s.CreateObject("Spawner");
@@ -58,16 +58,29 @@ TEST_F(Loot, SpawnerDropsOnTheKeyboardKeyOnlyWithinItsRange) {
   auto bolts = [this] {
     std::vector<wr::GameObject*> out;
     for (wr::GameObject* o : world.engine.AllObjects(false))
-      if (o->Name() == "bolt") out.push_back(o);
+      if (o->Name() == "bolt (drop)") out.push_back(o);
     return out;
   };
+  auto keyboardE = [this] {
+    world.input->BeginFrame();
+    world.input->OnKey(wr::Key::E, true);
+    world.engine.RunFrame(kStep);
+    std::vector<wr::GameObject*> made;
+    for (wr::GameObject* o : world.engine.AllObjects(false))
+      if (o->Name() == "bolt (drop)") made.push_back(o);
+    world.input->BeginFrame();
+    world.input->OnKey(wr::Key::E, false);
+    world.engine.RunFrame(kStep);
+    return made;
+  };
+  // 42 m away (the player at the origin): the key is someone's door key.
+  EXPECT_TRUE(keyboardE().empty());
+  player->transform().SetPosition(wr::Vec3(29, 1, 31));
+  Step();
   // The on-screen interact button raises the virtual key E.
   world.Press("E");
   EXPECT_TRUE(bolts().empty());
-  world.input->BeginFrame();
-  world.input->OnKey(wr::Key::E, true);
-  world.engine.RunFrame(kStep);
-  auto made = bolts();
+  auto made = keyboardE();
   ASSERT_EQ(made.size(), 3u);
   for (wr::GameObject* b : made) {
     wr::Vec3 p = b->transform().Position();

@@ -184,6 +184,43 @@ TEST_F(CarRule, DrawPastEveryEntryLeavesThePointUsedAndEmpty) {
   EXPECT_FALSE(manager->spawnPoints[1].used);
 }
 
+TEST_F(WorldFixture, StarterCarIsTheChosenTemplateWhenItLoadsElseTheConfiguredOne) {
+  struct Case {
+    const char* name;
+    const char* storedStarter;  // "CurrentStarterCar" of a continued run, or null for a new run
+    const char* firstNameCar;
+    const char* entry0;         // entry 0's template afterwards
+    bool placed;                // a starter car stands at spawnFirst
+  };
+  const Case cases[] = {{"new run, known name", nullptr, "truck", "truck", true},
+                        {"new run, unknown name", nullptr, "nosuch", "van", true},
+                        {"continued run, stored name", "truck", "van", "truck", false},
+                        {"continued run, stored name gone", "nosuch", "truck", "van", false}};
+  for (const Case& c : cases) {
+    world.prefs->DeleteAll();
+    if (c.storedStarter) {
+      world.prefs->SetString("PlayerPos", "0|1|0");
+      world.prefs->SetString("CurrentStarterCar", c.storedStarter);
+    }
+    Build([&](wr::Scene& s, SpawnItemsManager& m) {
+      m.itemToSpawn = {Entry("apple", 10, 1)};
+      m.CarsToSpawn = {{"van", 100, {}}};
+      m.firstNameCar = c.firstNameCar;
+      wr::GameObject* first = s.CreateObject("spawnFirst");
+      first->transform().SetPosition(Vec3(5, 2, 5));
+      m.spawnFirst = first;
+    });
+    Step();
+    EXPECT_EQ(manager->CarsToSpawn[0].prefabNameResources, c.entry0) << c.name;
+    wr::GameObject* car = manager->CarsToSpawn[0].spawnedPrefab.Get();
+    EXPECT_EQ(car != nullptr, c.placed) << c.name;
+    if (car) {
+      EXPECT_EQ(car->Name(), c.entry0) << c.name;
+      EXPECT_EQ(world.prefs->GetString("CurrentStarterCar"), c.entry0) << c.name;
+    }
+  }
+}
+
 // Loot groups around the start: two groups 10 m and 120 m from the player,
 // car places 30 m and 200 m away; radius 50.
 class RunStart : public WorldFixture {

@@ -36,6 +36,10 @@ class WorldFixture : public ::testing::Test {
       Loose(r);
       r.AddComponent<FuelTankItem>()->maxVolume = 10;
     });
+    res.RegisterTemplate("Cars/truck", [](wr::GameObject& r) {
+      r.AddComponent<wr::Rigidbody>()->SetMass(3000);
+      r.AddComponent<wr::BoxCollider>()->SetSize(wr::Vec3(2.4f, 2.5f, 6));
+    });
     res.RegisterTemplate("Cars/van", [](wr::GameObject& r) {
       r.AddComponent<wr::Rigidbody>()->SetMass(800);
       r.AddComponent<wr::BoxCollider>()->SetSize(wr::Vec3(2, 1.5f, 4));
