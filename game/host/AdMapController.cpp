@@ -142,7 +142,7 @@ bool AdMapController::IsDriving() const {
 }
 
 bool AdMapController::TutorialComplete() const {
-  return TutorialCompleteGate ? TutorialCompleteGate() : TutorialSave::IsComplete();
+  return TutorialCompleteGate ? TutorialCompleteGate() : (!TutorialSave::DirectorPresent || TutorialSave::IsComplete());
 }
 
 AdMapController::Kind AdMapController::KindOf(TimedReward type) {

@@ -53,6 +53,10 @@ void Health::LoadNext() {
     wr::Log::Error("Host: the start-up notice has no next scene");
     return;
   }
+  // The notice leaves no trace on the physics clock: the scenes after it
+  // step on the same grid as after a cold start, so they play alike with
+  // and without the notice.
+  wr::Engine::Current().Time().fixedAccumulator = 0;
   wr::Engine::Current().Scenes().LoadScene(NextScene);
 }
 

@@ -48,6 +48,8 @@ void HostServices::Install(wr::Scene& scene) {
     engine.Scenes().DontDestroyOnLoad(receiver);
   }
   GameEvents::Get().gameOver.AddUnique(&kGameOverKey, [] { OrinStateNotifier::NotifyGameOver(); });
+  // The settings overlay and the return-to-menu confirmation pause the game.
+  GameEvents::Get().pauseOpened.AddUnique(&kGameOverKey, [] { OrinStateNotifier::NotifyPaused(); });
 }
 
 }  // namespace game

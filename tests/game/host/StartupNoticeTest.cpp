@@ -47,6 +47,8 @@ TEST(StartupNotice, OnTheDesktopShowsTheHolderForThreeSeconds) {
   n.f.world.Frame(0.5f);
   n.f.world.Frame(0.5f);
   EXPECT_EQ(n.Active(), "Next");
+  // The next scene's physics starts on a cold start's step grid.
+  EXPECT_EQ(n.f.world.engine.Time().fixedAccumulator, 0);
   EXPECT_FALSE(n.f.world.prefs->HasKey("lang"));
 }
 
