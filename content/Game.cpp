@@ -7,8 +7,10 @@
 #include "engine/app/Application.h"
 #include "engine/app/DemoScene.h"
 #include "engine/scene/Engine.h"
+#include "content/art/AgeRating.h"
 #include "content/art/InteractionVisualAssets.h"
 #include "game/GameLibrary.h"
+#include "game/host/HostServices.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
@@ -34,6 +36,7 @@ void RegisterGameContent(wr::Application& app) {
   RegisterGameLibrary();
   // Installers that attach themselves to the scenes they serve as they load.
   MobileGrabDropUI::Register();
+  HostServices::Register();
   SaveItemManager::Register(engine);
   InstallSettings();
   InstallJourney();
@@ -44,7 +47,9 @@ void RegisterGameContent(wr::Application& app) {
   content::RegisterSettingsPanelTemplate(engine);
   content::RegisterJourneyMissionAssets(engine);
   content::art::RegisterInteractionVisualAssets();
+  content::art::RegisterAgeRatingPictures();
   auto& scenes = engine.Scenes();
+  scenes.RegisterScene(scenes::kStartupNotice, content::BuildStartupNotice);
   scenes.RegisterScene(scenes::kLoader, content::BuildLoaderScene);
   scenes.RegisterScene(scenes::kMenu, content::BuildMenuScene);
   scenes.RegisterScene(scenes::kPlay, content::BuildPlayScene);
@@ -58,6 +63,6 @@ void RegisterGameContent(wr::Application& app) {
   content::RegisterCarShowrooms(engine);
 }
 
-const char* FirstScene() { return scenes::kLoader; }
+const char* FirstScene() { return scenes::kStartupNotice; }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/core/MultiSeat.h"
 #include "game/core/Setup.h"
 #include "game/core/StartScreenLoad.h"
+#include "game/host/HostServices.h"
 #include "game/hud/UI_Manager.h"
 #include "game/interaction/GrabLibrary.h"
 #include "game/interaction/InterectableObjects.h"
@@ -36,6 +37,7 @@ void RegisterGameLibrary() {
   r.Register<UI_Manager, wr::Component>("UI_Manager");
   RegisterGrabLibrary();
   RegisterMountLibrary();
+  RegisterHostLibrary();
   RegisterPersistenceLibrary();
   RegisterWorldLibrary();
   RegisterSettingsLibrary();

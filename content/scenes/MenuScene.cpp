@@ -154,6 +154,8 @@ void BuildMenuScene(wr::Scene& scene) {
   settings->NewGame = &fresh->gameObject();
   settings->odometr = odometer;
   BuildSettingsScreen(*canvas, *settings);
+
+  AddMenuHostButtons(scene, *canvas);
 }
 
 }  // namespace content

@@ -124,8 +124,8 @@ void BuildPlayScene(wr::Scene& scene) {
   hud.backToMenuYes->GetComponent<wr::Button>()->onClick.Add([eat] {
     if (game::EatManager* e = eat.Get()) e->BackToMenuScene();
   });
-  // The revive button ("Dead/Continue") pays out through the rewarded video;
-  // the rewarded-drop feature hooks its click in here.
+  // The revive button ("Dead/Continue") pays out through the rewarded video.
+  AddPlayAds(scene, hud);
 
   // Initialisation order of play; the world save hooks in here once it exists.
   auto* setup = scene.CreateObject("Setup")->AddComponent<game::Setup>();

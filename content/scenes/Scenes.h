@@ -38,4 +38,13 @@ struct PlayHud {
 // The play HUD under a new root canvas "Canvas" carrying the UI_Manager.
 PlayHud BuildPlayHud(wr::Scene& scene);
 
+// "health": the start-up notice (health advice, software registration, age
+// rating) shown before the loader on the channels that need it.
+void BuildStartupNotice(wr::Scene& scene);
+// The menu's host-bound buttons, its age badge and its state notifier.
+void AddMenuHostButtons(wr::Scene& scene, wr::GameObject& canvas);
+// The play scene's rewarded drops: the random-drop button, the timed reward
+// buttons' controller, the revive on the game-over panel, the state notifier.
+void AddPlayAds(wr::Scene& scene, const PlayHud& hud);
+
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "engine/audio/components/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/HostLink.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -49,6 +50,7 @@ bool Application::Start() {
   // The platform outlives the engine; game code reaches the quality level and
   // resolution through this non-owning service.
   engine_->SetService(std::shared_ptr<Platform>(platform_.get(), [](Platform*) {}));
+  engine_->SetService<HostLink>(CreatePlatformHostLink());
   engine_->Time().targetFrameRate = static_cast<int>(config_.platform.targetFps);
 
   std::shared_ptr<Renderer> renderer;
@@ -133,6 +135,9 @@ bool Application::Frame() {
   lastClock_ = now;
   lastFrameTime_ = dt;
   if (input_->GetKeyDown(Key::F12)) TakeScreenshot();
+  // Host notices queued by the host's threads since the last frame run here,
+  // between frames, on the main thread.
+  if (HostLink* host = engine_->Service<HostLink>()) host->DeliverNotices();
   engine_->RunFrame(dt);
   platform_->SwapBuffers();
   if (events.quitRequested || engine_->QuitRequested()) {

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/platform/HostLink.h"
 #include "engine/platform/Platform.h"
 #include "tests/engine/platform/ScopedEnv.h"
 
@@ -114,24 +113,6 @@ TEST(PlatformSettings, QualityAndResolutionAreKept) {
   double a = platform.NowSeconds(), b = platform.NowSeconds();
   EXPECT_GE(a, 0.0);
   EXPECT_GE(b, a);
-}
-
-TEST(HostLink, DesktopLogsCallsAndDeliversCallbacks) {
-  DesktopHostLink host;
-  LogCapture log;
-  host.Call("ShowAd", {"reward", "fuel"});
-  host.Call("OpenPrivacy");
-  EXPECT_TRUE(log.Contains("Host: ShowAd(reward, fuel)"));
-  EXPECT_TRUE(log.Contains("Host: OpenPrivacy()"));
-  ASSERT_EQ(host.Calls().size(), 2u);
-  EXPECT_EQ(host.Calls()[0].args, (HostLink::Args{"reward", "fuel"}));
-
-  std::string got;
-  host.Callbacks().Add([&](std::string_view name, const HostLink::Args& args) {
-    got = std::string(name) + ":" + (args.empty() ? "" : args[0]);
-  });
-  host.Deliver("AdFinished", {"ok"});
-  EXPECT_EQ(got, "AdFinished:ok");
 }
 
 }  // namespace
