@@ -7,7 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "packages/gauges/RollingCounter.h"
 #include "game/core/GameEvents.h"
-#include "game/core/RunWipe.h"
+#include "game/achievements/AchievementSystem.h"
 #include "game/persistence/SaveKeys.h"
 #include "game/core/SceneNames.h"
 
@@ -69,7 +69,7 @@ void GameSettings::StartGame() {
 }
 
 void GameSettings::StartNewGame() {
-  RunWipe::ClearRun();
+  AchievementSystem::ClearAllSaves();
   GameEvents::Get().newRunStarted.Invoke();
   wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
 }
