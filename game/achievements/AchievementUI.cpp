@@ -212,7 +212,8 @@ void AchievementUI::Build() {
 }
 
 void AchievementUI::OnEnable() {
-  if (!built_) return;  // Start builds and refreshes the first time
+  // The first time the cards do not exist yet, but the tracker's refresh
+  // still makes due unlocks happen before Start builds the cards.
   RefreshElements();
   FitContentHeight();
 }

@@ -219,14 +219,22 @@ TEST(VehicleCatalog, ClosingTheScreenTakesTheToastAway) {
   EXPECT_EQ(c.panel->Parent()->FindChild("VehicleSelectionToast"), nullptr);
 }
 
-TEST(VehicleCatalog, ReopeningShowsUnlocksThatHappenedMeanwhile) {
-  Catalog c;
-  c.Open();
-  c.panel->SetActive(false);
-  c.host.world.prefs->SetInt("VehicleFuelCount", 15);  // counted elsewhere, not yet evaluated
-  c.Open();
-  EXPECT_TRUE(Tracker().IsCompleted("3_mc2_car 1"));
-  EXPECT_EQ(Catalog::Label(c.Card("3_mc2_car 1")), "");
+TEST(VehicleCatalog, OpeningShowsUnlocksThatBecameDueMeanwhile) {
+  // Counted elsewhere but not yet evaluated: opening the screen evaluates
+  // first, on the first opening (before the cards exist) and on later ones.
+  for (bool openedBefore : {false, true}) {
+    SCOPED_TRACE(openedBefore ? "reopened" : "first opening");
+    Catalog c;
+    if (openedBefore) {
+      c.Open();
+      c.panel->SetActive(false);
+    }
+    c.host.world.prefs->SetInt("VehicleFuelCount", 15);
+    c.Open();
+    EXPECT_TRUE(Tracker().IsCompleted("3_mc2_car 1"));
+    EXPECT_EQ(Catalog::Label(c.Card("3_mc2_car 1")), "");
+    EXPECT_TRUE(c.Card("3_mc2_car 1").selectButton->IsInteractable());
+  }
 }
 
 TEST(VehicleCatalog, HeadlessCardsHaveNoPicture) {
