@@ -163,6 +163,30 @@ TEST(AchievementPlayTime, GoingToTheMenuSavesWhatWasPlayed) {
   EXPECT_FLOAT_EQ(w.world.prefs->GetFloat("VehiclePlaySeconds"), 3.0f);
 }
 
+TEST(AchievementPlayTime, SavedWhenTheAppIsPausedOrQuitsButNotOnResume) {
+  struct Case {
+    const char* what;
+    std::function<void(wr::Engine&)> act;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"pause", [](wr::Engine& e) { e.ApplicationPause(true); }, true},
+      {"resume", [](wr::Engine& e) { e.ApplicationPause(false); }, false},
+      {"quit", [](wr::Engine& e) { e.ApplicationQuit(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayWorld w;
+    for (int i = 0; i < 3; ++i) w.world.Frame(1.0f);
+    c.act(w.world.engine);
+    EXPECT_EQ(w.world.prefs->HasKey("VehiclePlaySeconds"), c.saved);
+    if (c.saved) {
+      EXPECT_FLOAT_EQ(w.world.prefs->GetFloat("VehiclePlaySeconds"), 3.0f);
+      EXPECT_FALSE(w.world.prefs->Dirty());
+    }
+  }
+}
+
 TEST(AchievementOdometer, KilometreMarksUnlockTheirCars) {
   struct Case {
     float raw;
