@@ -23,7 +23,8 @@
 
 namespace content {
 
-const char* const kCatalogCars[7] = {"1_j_car", "2_k_car", "3_mc2_car 1", "4_HotRod", "5_mc_car", "6_Pickup", "7_Gaz"};
+const char* const kCatalogCars[7] = {"1_j_car",  "2_k_car",  "3_mc2_car 1", "4_HotRod",
+                                     "5_mc_car", "6_Pickup", "7_Gaz"};
 
 namespace {
 using wr::Vec2;
@@ -42,8 +43,7 @@ std::shared_ptr<wr::Sprite> DrawCar(const std::string& carId) {
   wr::Engine& engine = wr::Engine::Current();
   auto* render = engine.System<wr::RenderSystem>();
   if (!render || render->GetRenderer().IsNull()) {
-    if (!warnedNoGpu)
-      wr::Log::Info("Vehicle catalog: no GPU renderer; the cards show no car pictures.");
+    if (!warnedNoGpu) wr::Log::Info("Vehicle catalog: no GPU renderer; the cards show no car pictures.");
     warnedNoGpu = true;
     return nullptr;
   }
@@ -93,8 +93,10 @@ std::shared_ptr<wr::Sprite> DrawCar(const std::string& carId) {
   return sprite;
 }
 
-wr::Text* CardLabel(wr::GameObject& parent, const std::string& name, int fontSize, Vec2 anchor, Vec2 position, Vec2 size) {
-  wr::RectTransform* rect = wr::ui_build::CreateRect(parent, name, anchor, anchor, Vec2(0.5f), position, size);
+wr::Text* CardLabel(wr::GameObject& parent, const std::string& name, int fontSize, Vec2 anchor, Vec2 position,
+                    Vec2 size) {
+  wr::RectTransform* rect =
+      wr::ui_build::CreateRect(parent, name, anchor, anchor, Vec2(0.5f), position, size);
   auto* text = rect->gameObject().AddComponent<wr::Text>();
   text->SetFontSize(fontSize);
   text->SetAlignment(wr::TextAlign::MiddleCenter);
@@ -104,7 +106,9 @@ wr::Text* CardLabel(wr::GameObject& parent, const std::string& name, int fontSiz
 }
 }  // namespace
 
-std::string CarPicturePath(const std::string& carId) { return "CarPictures/" + carId; }
+std::string CarPicturePath(const std::string& carId) {
+  return "CarPictures/" + carId;
+}
 
 void RegisterCarPictures(wr::Engine& engine) {
   for (const char* id : kCatalogCars) {
@@ -132,7 +136,8 @@ void BuildVehicleCatalog(wr::GameObject& panel) {
   frame->SetSizeDelta(Vec2(1560, 960));
   if (wr::GameObject* title = panel.FindChild("Title"))
     if (auto* text = title->GetComponent<wr::Text>()) text->SetText("载具图鉴");
-  ui::Label(panel, "Hint", "完成成就解锁新的起始载具", 30, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -100), Vec2(900, 44));
+  ui::Label(panel, "Hint", "完成成就解锁新的起始载具", 30, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -100),
+            Vec2(900, 44));
   wr::Button* close = ui::TextButton(panel, "ButtonX", "关闭", Vec2(1, 1), Vec2(-110, -62), Vec2(160, 76),
                                      wr::Color(0.3f, 0.27f, 0.24f, 0.95f));
   wr::Handle<wr::GameObject> shown(&panel);
@@ -140,17 +145,17 @@ void BuildVehicleCatalog(wr::GameObject& panel) {
     if (wr::GameObject* o = shown.Get()) o->SetActive(false);
   });
 
-  wr::RectTransform* scroll = wr::ui_build::CreateRect(panel, "Scroll View", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0, -70),
-                                                       Vec2(-60, -200));
+  wr::RectTransform* scroll = wr::ui_build::CreateRect(panel, "Scroll View", Vec2(0), Vec2(1), Vec2(0.5f),
+                                                       Vec2(0, -70), Vec2(-60, -200));
   auto* scrollRect = scroll->gameObject().AddComponent<wr::ScrollRect>();
   scrollRect->SetHorizontal(false);
-  wr::RectTransform* viewport =
-      wr::ui_build::CreateRect(scroll->gameObject(), "Viewport", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+  wr::RectTransform* viewport = wr::ui_build::CreateRect(scroll->gameObject(), "Viewport", Vec2(0), Vec2(1),
+                                                         Vec2(0.5f), Vec2(0), Vec2(0));
   viewport->gameObject().AddComponent<wr::RectMask2D>();
   auto* hit = viewport->gameObject().AddComponent<wr::Image>();
   hit->SetColor(wr::Color(0, 0, 0, 0));  // catches drags between the cards
-  wr::RectTransform* content =
-      wr::ui_build::CreateRect(viewport->gameObject(), "Content", Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 400));
+  wr::RectTransform* content = wr::ui_build::CreateRect(viewport->gameObject(), "Content", Vec2(0, 1),
+                                                        Vec2(1, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 400));
   scrollRect->SetViewport(viewport);
   scrollRect->SetContent(content);
   auto* grid = content->gameObject().AddComponent<wr::GridLayoutGroup>();
@@ -161,8 +166,8 @@ void BuildVehicleCatalog(wr::GameObject& panel) {
   grid->SetChildAlignment(wr::TextAlign::UpperCenter);
 
   // The card template: a frame, the picture area and the main label.
-  wr::Image* card = ui::Pad(content->gameObject(), "CardTemplate", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(440, 400),
-                            wr::Color(0.2f, 0.19f, 0.18f, 0.95f));
+  wr::Image* card = ui::Pad(content->gameObject(), "CardTemplate", Vec2(0.5f), Vec2(0.5f), Vec2(0),
+                            Vec2(440, 400), wr::Color(0.2f, 0.19f, 0.18f, 0.95f));
   wr::GameObject& cardObject = card->gameObject();
   auto* element = cardObject.AddComponent<game::AchievementUIElement>();
   wr::RectTransform* iconRect =

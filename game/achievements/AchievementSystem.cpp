@@ -39,13 +39,15 @@ bool CarTemplateExists(std::string_view carId) {
 }
 
 void Flush(wr::PreferenceStore& prefs, const char* what) {
-  if (!prefs.Flush()) wr::Log::Warning(std::string("Achievements: the store could not be flushed after ") + what);
+  if (!prefs.Flush())
+    wr::Log::Warning(std::string("Achievements: the store could not be flushed after ") + what);
 }
 
 std::string MileageText(int target, float odometer) {
   int km = static_cast<int>(std::floor(odometer / AchievementSystem::OdometerUnitsPerKilometer));
   km = std::clamp(km, 0, target);
-  return "里程" + std::to_string(target) + "公里\n(" + std::to_string(km) + "/" + std::to_string(target) + ")";
+  return "里程" + std::to_string(target) + "公里\n(" + std::to_string(km) + "/" + std::to_string(target) +
+         ")";
 }
 
 // The car ids whose unlocks a wipe keeps: the tracker's list, or every
@@ -228,7 +230,8 @@ std::string AchievementSystem::GetProgressText(std::string_view carId) const {
   int fuel = prefs ? prefs->GetInt(FuelCountKey, 0) : 0;
   if (carId == StarterCarId) return "默认解锁";
   if (carId == "2_k_car") return "进食20次\n(" + std::to_string(std::clamp(food, 0, FoodTarget)) + "/20)";
-  if (carId == "3_mc2_car 1") return "给车加15次油\n(" + std::to_string(std::clamp(fuel, 0, FuelTarget)) + "/15)";
+  if (carId == "3_mc2_car 1")
+    return "给车加15次油\n(" + std::to_string(std::clamp(fuel, 0, FuelTarget)) + "/15)";
   if (carId == "4_HotRod") {
     int minutes = static_cast<int>(std::floor(playSeconds / 60.0f));
     return "玩120分钟\n(" + std::to_string(std::clamp(minutes, 0, 120)) + "/120)";
@@ -323,7 +326,8 @@ void AchievementSystem::ClearAllSaves() {
 
   std::optional<float> soundVolume, sensitivity;
   std::optional<int> mute;
-  if (prefs->HasKey(keys::kSoundVolume)) soundVolume = prefs->GetFloat(keys::kSoundVolume, keys::kSoundVolumeDefault);
+  if (prefs->HasKey(keys::kSoundVolume))
+    soundVolume = prefs->GetFloat(keys::kSoundVolume, keys::kSoundVolumeDefault);
   if (prefs->HasKey(keys::kMuteToggle)) mute = prefs->GetInt(keys::kMuteToggle, keys::kMuteToggleDefault);
   if (prefs->HasKey(keys::kSensitivitySetting))
     sensitivity = prefs->GetFloat(keys::kSensitivitySetting, keys::kSensitivityDefault);
@@ -365,7 +369,9 @@ void AchievementSystem::ClearAllSaves() {
 
 void AchievementSystem::DescribeFields(wr::FieldList<AchievementSystem>& f) {
   using T = AchievementSystem;
-  f.Add("Achievemnts", &T::Achievemnts).Add("playSeconds", &T::playSeconds).Add("lastSavedPlaySeconds", &T::lastSavedPlaySeconds);
+  f.Add("Achievemnts", &T::Achievemnts)
+      .Add("playSeconds", &T::playSeconds)
+      .Add("lastSavedPlaySeconds", &T::lastSavedPlaySeconds);
 }
 
 void AchievementElement::CompleteAchievement() {

@@ -36,7 +36,9 @@ class AchievementSystem : public wr::Component {
     }
   };
   struct AchievementComparer {
-    bool operator()(const Achievement& a, const Achievement& b) const { return a.nameAchievement == b.nameAchievement; }
+    bool operator()(const Achievement& a, const Achievement& b) const {
+      return a.nameAchievement == b.nameAchievement;
+    }
   };
 
   static constexpr const char* StarterCarId = "1_j_car";

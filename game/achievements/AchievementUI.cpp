@@ -28,10 +28,11 @@ bool CarTemplateExists(const std::string& carId) {
   return wr::Engine::Current().GetResources().Exists("cars/" + carId);
 }
 
-wr::Text* DescriptionLabel(wr::GameObject& card, const char* name, wr::Vec2 anchor, wr::Vec2 position, wr::Vec2 size,
-                           int fontSize, const wr::Text* face) {
+wr::Text* DescriptionLabel(wr::GameObject& card, const char* name, wr::Vec2 anchor, wr::Vec2 position,
+                           wr::Vec2 size, int fontSize, const wr::Text* face) {
   if (wr::GameObject* old = card.FindChild(name)) wr::GameObject::Destroy(old);
-  wr::RectTransform* rect = wr::ui_build::CreateRect(card, name, anchor, anchor, wr::Vec2(0.5f), position, size);
+  wr::RectTransform* rect =
+      wr::ui_build::CreateRect(card, name, anchor, anchor, wr::Vec2(0.5f), position, size);
   auto* text = rect->gameObject().AddComponent<wr::Text>();
   if (face) text->SetFontPath(face->FontPath());
   text->SetFontSize(fontSize);
@@ -75,8 +76,8 @@ void AchievementUIElement::EnableFreeGet(std::string_view carId, const std::shar
   freeGetButton = button;
 
   if (wr::GameObject* old = face.FindChild("VideoBadge")) wr::GameObject::Destroy(old);
-  wr::RectTransform* rect = wr::ui_build::CreateRect(face, "VideoBadge", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0, 0.5f),
-                                                     wr::Vec2(83, 0), wr::Vec2(38, 38));
+  wr::RectTransform* rect = wr::ui_build::CreateRect(face, "VideoBadge", wr::Vec2(0.5f), wr::Vec2(0.5f),
+                                                     wr::Vec2(0, 0.5f), wr::Vec2(83, 0), wr::Vec2(38, 38));
   auto* badge = rect->gameObject().AddComponent<wr::Image>();
   badge->SetSprite(videoIcon);
   badge->SetColor(wr::Color(1, 0.78f, 0.15f, 1));
@@ -88,9 +89,10 @@ void AchievementUIElement::EnableFreeGet(std::string_view carId, const std::shar
 void AchievementUIElement::EnsureDescriptionLabels() {
   if (nameText && progressText) return;
   const wr::Text* face = textAchievement.Get();
-  nameText = DescriptionLabel(gameObject(), "VehicleName", wr::Vec2(0.5f, 1), wr::Vec2(0, -45), wr::Vec2(330, 48), 38, face);
-  progressText =
-      DescriptionLabel(gameObject(), "UnlockProgress", wr::Vec2(0.5f, 0), wr::Vec2(0, 100), wr::Vec2(340, 74), 34, face);
+  nameText = DescriptionLabel(gameObject(), "VehicleName", wr::Vec2(0.5f, 1), wr::Vec2(0, -45),
+                              wr::Vec2(330, 48), 38, face);
+  progressText = DescriptionLabel(gameObject(), "UnlockProgress", wr::Vec2(0.5f, 0), wr::Vec2(0, 100),
+                                  wr::Vec2(340, 74), 34, face);
 }
 
 void AchievementUIElement::SetInfo(const std::shared_ptr<wr::Sprite>& spriteAchievement, bool isCompleted,
@@ -161,15 +163,17 @@ std::string AchievementUI::GetCarName(std::string_view carId) {
     const char* id;
     const char* name;
   };
-  static const Name kNames[] = {{"1_j_car", "经典轿车"}, {"2_k_car", "K型轿车"}, {"3_mc2_car 1", "MC2轿车"},
-                                {"4_HotRod", "热棒跑车"}, {"5_mc_car", "MC型轿车"}, {"6_Pickup", "皮卡"},
-                                {"7_Gaz", "嘎斯卡车"}};
+  static const Name kNames[] = {
+      {"1_j_car", "经典轿车"},  {"2_k_car", "K型轿车"}, {"3_mc2_car 1", "MC2轿车"}, {"4_HotRod", "热棒跑车"},
+      {"5_mc_car", "MC型轿车"}, {"6_Pickup", "皮卡"},   {"7_Gaz", "嘎斯卡车"}};
   for (const Name& n : kNames)
     if (carId == n.id) return n.name;
   return "载具";
 }
 
-void AchievementUI::Start() { Build(); }
+void AchievementUI::Start() {
+  Build();
+}
 
 void AchievementUI::Build() {
   if (built_) return;
@@ -218,7 +222,9 @@ void AchievementUI::OnEnable() {
   FitContentHeight();
 }
 
-void AchievementUI::LateUpdate() { FitContentHeight(); }
+void AchievementUI::LateUpdate() {
+  FitContentHeight();
+}
 
 void AchievementUI::OnDisable() {
   if (wr::GameObject* toast = selectionToast.Get()) wr::GameObject::Destroy(toast);
@@ -269,15 +275,16 @@ void AchievementUI::ShowSelectionToast() {
   auto* canvas = gameObject().GetComponentInParent<wr::Canvas>(true);
   if (!canvas) return;
   wr::GameObject& root = canvas->RootCanvas()->gameObject();
-  wr::RectTransform* rect = wr::ui_build::CreateRect(root, "VehicleSelectionToast", wr::Vec2(0.5f, 0.86f),
-                                                     wr::Vec2(0.5f, 0.86f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(620, 82));
+  wr::RectTransform* rect =
+      wr::ui_build::CreateRect(root, "VehicleSelectionToast", wr::Vec2(0.5f, 0.86f), wr::Vec2(0.5f, 0.86f),
+                               wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(620, 82));
   wr::GameObject& toast = rect->gameObject();
   auto* back = toast.AddComponent<wr::Image>();
   back->SetColor(wr::Color(0, 0, 0, 0.82f));
   back->SetRaycastTarget(false);
   toast.AddComponent<wr::CanvasGroup>()->SetBlocksRaycasts(false);
-  wr::RectTransform* textRect =
-      wr::ui_build::CreateRect(toast, "Text", wr::Vec2(0), wr::Vec2(1), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(-32, 0));
+  wr::RectTransform* textRect = wr::ui_build::CreateRect(toast, "Text", wr::Vec2(0), wr::Vec2(1),
+                                                         wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(-32, 0));
   auto* text = textRect->gameObject().AddComponent<wr::Text>();
   if (wr::GameObject* card = cardTemplate.Get())
     if (auto* element = card->GetComponent<AchievementUIElement>())
@@ -309,7 +316,8 @@ void AchievementUI::FitContentHeight() {
   int n = 0;
   for (const auto& child : content->gameObject().Children())
     if (child->ActiveSelf()) ++n;
-  if (std::abs(w - lastCatalogWidth) < 0.5f && std::abs(v - lastCatalogViewportHeight) < 0.5f && n == lastCatalogItems)
+  if (std::abs(w - lastCatalogWidth) < 0.5f && std::abs(v - lastCatalogViewportHeight) < 0.5f &&
+      n == lastCatalogItems)
     return;
   const wr::RectOffset& pad = grid->Padding();
   wr::Vec2 cell = grid->CellSize();
@@ -321,7 +329,8 @@ void AchievementUI::FitContentHeight() {
   } else if (grid->Constraint() == wr::GridConstraint::FixedColumnCount) {
     columns = std::max(1, grid->ConstraintCount());
   } else {
-    columns = std::max(1, static_cast<int>(std::floor((w - pad.Horizontal() + spacing.x + 0.01f) / (spacing.x + cell.x))));
+    columns = std::max(
+        1, static_cast<int>(std::floor((w - pad.Horizontal() + spacing.x + 0.01f) / (spacing.x + cell.x))));
   }
   int rows = (n + columns - 1) / columns;
   float needed = pad.Vertical();

@@ -41,7 +41,8 @@ class AchievementUIElement : public wr::Component {
   std::string CarId;
 
   void EnableSelection(std::string_view carId, std::function<void()> onClick);
-  void EnableFreeGet(std::string_view carId, const std::shared_ptr<wr::Sprite>& videoIcon, std::function<void()> onClick);
+  void EnableFreeGet(std::string_view carId, const std::shared_ptr<wr::Sprite>& videoIcon,
+                     std::function<void()> onClick);
   void SetInfo(const std::shared_ptr<wr::Sprite>& spriteAchievement, bool isCompleted, bool isSelected,
                const AchievementUI& owner);
   void UpdateFreeGetVisual();

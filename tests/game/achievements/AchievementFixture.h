@@ -14,7 +14,8 @@
 
 namespace game::test {
 
-inline const char* const kCars[7] = {"1_j_car", "2_k_car", "3_mc2_car 1", "4_HotRod", "5_mc_car", "6_Pickup", "7_Gaz"};
+inline const char* const kCars[7] = {"1_j_car",  "2_k_car",  "3_mc2_car 1", "4_HotRod",
+                                     "5_mc_car", "6_Pickup", "7_Gaz"};
 
 inline void InstallTracker() {
   AchievementSystem::Install([](AchievementSystem& tracker) {
@@ -23,10 +24,13 @@ inline void InstallTracker() {
 }
 
 inline void AddCarTemplates(wr::Engine& engine, std::initializer_list<const char*> ids) {
-  for (const char* id : ids) engine.GetResources().RegisterTemplate(std::string("Cars/") + id, [](wr::GameObject&) {});
+  for (const char* id : ids)
+    engine.GetResources().RegisterTemplate(std::string("Cars/") + id, [](wr::GameObject&) {});
 }
 
-inline AchievementSystem& Tracker() { return *AchievementSystem::instance.Get(); }
+inline AchievementSystem& Tracker() {
+  return *AchievementSystem::instance.Get();
+}
 
 // A play scene with the player mode controller and its odometer gauge, which
 // reads the stored odometer when it wakes.

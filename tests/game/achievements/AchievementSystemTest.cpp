@@ -79,7 +79,8 @@ TEST(AchievementCounters, MealsAndFuellingsUnlockAtTheirTargetCount) {
   const Case cases[] = {
       {"meals", "2_k_car", 20, [](PlayWorld& w) { test::Eat(*w.scene, 5, 0); }, "VehicleFoodCount"},
       {"drinks", "2_k_car", 20, [](PlayWorld& w) { test::Eat(*w.scene, 0, 8); }, "VehicleFoodCount"},
-      {"fuellings", "3_mc2_car 1", 15, [](PlayWorld&) { GameEvents::Get().refuelled.Invoke(); }, "VehicleFuelCount"},
+      {"fuellings", "3_mc2_car 1", 15, [](PlayWorld&) { GameEvents::Get().refuelled.Invoke(); },
+       "VehicleFuelCount"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,14 +127,13 @@ TEST(AchievementPlayTime, CountsCappedFramesOnlyInRunningPlay) {
     float expected;
   };
   const Case cases[] = {
-      {"GameLong", 1, 0.5f, 4, 2.0f},
-      {"GameLong", 1, 5.0f, 1, 1.0f},  // a hitch adds one second
-      {"GameLong", 1, 5.0f, 3, 3.0f},
-      {"GameLong", 0, 0.5f, 4, 0.0f},  // paused
+      {"GameLong", 1, 0.5f, 4, 2.0f}, {"GameLong", 1, 5.0f, 1, 1.0f},  // a hitch adds one second
+      {"GameLong", 1, 5.0f, 3, 3.0f}, {"GameLong", 0, 0.5f, 4, 0.0f},  // paused
       {"Menu", 1, 0.5f, 4, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.scene) + " scale " + std::to_string(c.timeScale) + " frame " + std::to_string(c.frame));
+    SCOPED_TRACE(std::string(c.scene) + " scale " + std::to_string(c.timeScale) + " frame " +
+                 std::to_string(c.frame));
     GameTestWorld world;
     test::InstallTracker();
     world.Load([](wr::Scene&) {}, c.scene);
@@ -217,8 +217,7 @@ TEST(StarterCar, SelectionFallsBackToTheFirstCar) {
     const char* expected;
   };
   const Case cases[] = {
-      {std::nullopt, false, "1_j_car"},
-      {"2_k_car", true, "2_k_car"},
+      {std::nullopt, false, "1_j_car"}, {"2_k_car", true, "2_k_car"},
       {"2_k_car", false, "1_j_car"},    // no longer unlocked
       {"Ikarus260", false, "1_j_car"},  // not in the list
       {"", false, "1_j_car"},
@@ -239,11 +238,9 @@ TEST(StarterCar, OnlyAnUnlockedCarWithATemplateCanBeSelected) {
     bool ok;
   };
   const Case cases[] = {
-      {"2_k_car", true},
-      {"1_j_car", true},
-      {"3_mc2_car 1", false},  // locked
-      {"6_Pickup", false},     // unlocked, but its template is missing
-      {"Ikarus260", false},    // no achievement
+      {"2_k_car", true},    {"1_j_car", true}, {"3_mc2_car 1", false},  // locked
+      {"6_Pickup", false},   // unlocked, but its template is missing
+      {"Ikarus260", false},  // no achievement
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.car);
@@ -291,8 +288,8 @@ TEST(NewRunWipe, KeepsLifetimeRecordsAndDropsTheRun) {
   for (int i = 0; i < 4; ++i) w.world.Frame(1.0f);  // play time not yet saved
   AchievementSystem::ClearAllSaves();
   wr::PreferenceStore& p = *w.world.prefs;
-  for (const char* gone : {"PlayerPos", "Car0", "JourneyMissionStateV1", "Tutorial1_Complete", "lang",
-                           "Achievement_Ikarus260"})
+  for (const char* gone :
+       {"PlayerPos", "Car0", "JourneyMissionStateV1", "Tutorial1_Complete", "lang", "Achievement_Ikarus260"})
     EXPECT_FALSE(p.HasKey(gone)) << gone;
   EXPECT_EQ(p.GetInt("Achievement_1_j_car"), 1);
   EXPECT_EQ(p.GetInt("Achievement_2_k_car"), 1);
@@ -311,9 +308,9 @@ TEST(NewRunWipe, OdometerComesFromTheStoreInTheMenuAndFromTheGaugeInPlay) {
     float expected;
   };
   const Case cases[] = {
-      {"Menu", true, 10.0f},        // the menu's stored value is the truth
-      {"GameLong", true, 14.5f},    // the live gauge is ahead of the last save
-      {"GameLong", false, 10.0f},   // no gauge: the lifetime distance is kept, not zeroed
+      {"Menu", true, 10.0f},       // the menu's stored value is the truth
+      {"GameLong", true, 14.5f},   // the live gauge is ahead of the last save
+      {"GameLong", false, 10.0f},  // no gauge: the lifetime distance is kept, not zeroed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.controller ? " with gauge" : " without gauge"));
@@ -321,9 +318,11 @@ TEST(NewRunWipe, OdometerComesFromTheStoreInTheMenuAndFromTheGaugeInPlay) {
     world.prefs->SetFloat("odometr", 10.0f);
     test::InstallTracker();
     PlayScene play;
-    world.Load([&](wr::Scene& s) {
-      if (c.controller) play.Build(s);
-    }, c.scene);
+    world.Load(
+        [&](wr::Scene& s) {
+          if (c.controller) play.Build(s);
+        },
+        c.scene);
     world.Frame();
     if (play.odometer) play.odometer->SetRaw(14.5f);
     AchievementSystem::ClearAllSaves();

@@ -59,9 +59,12 @@ struct Catalog {
     return *screen->acvhievementUIElements.front().Get();
   }
   static std::string Label(AchievementUIElement& card) { return card.textAchievement->GetText(); }
-  static bool Badge(AchievementUIElement& card) { return card.videoBadge && card.videoBadge->gameObject().ActiveSelf(); }
+  static bool Badge(AchievementUIElement& card) {
+    return card.videoBadge && card.videoBadge->gameObject().ActiveSelf();
+  }
   static std::string Progress(AchievementUIElement& card) {
-    return card.progressText && card.progressText->gameObject().ActiveSelf() ? card.progressText->GetText() : "";
+    return card.progressText && card.progressText->gameObject().ActiveSelf() ? card.progressText->GetText()
+                                                                             : "";
   }
   wr::GameObject* Toast() { return screen->selectionToast.Get(); }
 };
