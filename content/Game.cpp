@@ -18,6 +18,7 @@
 #include "game/journey/JourneyLibrary.h"
 #include "content/templates/JourneyMissionAssets.h"
 #include "content/templates/SettingsPanel.h"
+#include "content/templates/VehicleCatalog.h"
 #include "game/core/SceneNames.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
@@ -48,6 +49,9 @@ void RegisterGameContent(wr::Application& app) {
   content::RegisterItemTemplates(engine);
   content::RegisterSettingsPanelTemplate(engine);
   content::RegisterJourneyMissionAssets(engine);
+  content::RegisterCarPictures(engine);
+  // The lifetime tracker serves every scene from the first one on.
+  content::InstallAchievements();
   content::art::RegisterInteractionVisualAssets();
   content::art::RegisterAgeRatingPictures();
   auto& scenes = engine.Scenes();

@@ -1,6 +1,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/scene/TypeInfo.h"
+#include "game/achievements/AchievementsLibrary.h"
 #include "game/core/BodyVisualControll.h"
 #include "game/core/EatItem.h"
 #include "game/core/EatManager.h"
@@ -44,6 +45,7 @@ void RegisterGameLibrary() {
   RegisterWorldLibrary();
   RegisterSettingsLibrary();
   RegisterJourneyLibrary();
+  RegisterAchievementsLibrary();
 }
 
 }  // namespace game

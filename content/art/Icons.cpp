@@ -119,6 +119,11 @@ float Shape(Glyph g, Vec2 p) {
       d = Union(d, Box(p, {0.5f, 0.66f}, {0.26f, 0.2f}));
       return Cut(d, Box(p, {0.5f, 0.74f}, {0.08f, 0.13f}));
     }
+    case Glyph::Video: {
+      // A rounded screen with a play triangle cut through it.
+      float d = Box(p, {0.5f, 0.5f}, {0.42f, 0.3f}, 0.1f);
+      return Cut(d, Triangle(p, {0.4f, 0.32f}, {0.4f, 0.68f}, {0.68f, 0.5f}));
+    }
   }
   return 1;
 }
@@ -140,6 +145,7 @@ const char* Name(Glyph g) {
     case Glyph::Car: return "car";
     case Glyph::Pause: return "pause";
     case Glyph::Home: return "home";
+    case Glyph::Video: return "video";
   }
   return "unknown";
 }

@@ -9,7 +9,7 @@
 // "UI/Icons/<name>" so that images keep them across clones.
 namespace content::art::icons {
 
-enum class Glyph { Hand, Gear, Apple, Door, Key, Exit, Camera, FuelCan, Heart, Drop, JumpUp, Crouch, Car, Pause, Home };
+enum class Glyph { Hand, Gear, Apple, Door, Key, Exit, Camera, FuelCan, Heart, Drop, JumpUp, Crouch, Car, Pause, Home, Video };
 
 // Registered path of a glyph ("UI/Icons/hand" ...), painting it on first use.
 std::string Path(Glyph g);

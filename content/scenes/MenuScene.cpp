@@ -5,6 +5,7 @@
 #include "content/scenes/World.h"
 #include "content/templates/Items.h"
 #include "engine/core/Log.h"
+#include "content/templates/VehicleCatalog.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
@@ -164,11 +165,19 @@ void BuildMenuScene(wr::Scene& scene) {
   odometer->decimalPlaces = 1;
   odometer->fontSize = 52;
 
-  // The inventory screen fills in this placeholder; hidden until opened.
+  // The vehicle catalogue: the starter cars and their unlocks; hidden until
+  // the car button beside the gear opens it.
   wr::Image* inventory = ui::Pad(*canvas, "Inventory", wr::Vec2(0.5f), wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(1100, 720), ui::kPadSolid);
-  ui::Label(inventory->gameObject(), "Title", "车库仓库", 56, wr::Vec2(0.5f, 1), wr::Vec2(0.5f, 1), wr::Vec2(0, -30),
+  ui::Label(inventory->gameObject(), "Title", "载具图鉴", 56, wr::Vec2(0.5f, 1), wr::Vec2(0.5f, 1), wr::Vec2(0, -30),
             wr::Vec2(600, 80));
+  BuildVehicleCatalog(inventory->gameObject());
   inventory->gameObject().SetActive(false);
+  wr::Button* openCatalog =
+      ui::IconButton(*canvas, "CatalogButton", art::icons::Glyph::Car, "", wr::Vec2(0, 1), wr::Vec2(230, -90), 120);
+  wr::Handle<wr::GameObject> catalog(&inventory->gameObject());
+  openCatalog->onClick.Add([catalog] {
+    if (wr::GameObject* o = catalog.Get()) o->SetActive(true);
+  });
 
   auto* settings = scene.CreateObject("GameSettings")->AddComponent<game::GameSettings>();
   settings->ContinueButton = &cont->gameObject();

@@ -24,6 +24,11 @@ class Renderer {
   // The last rendered frame, RGBA8, top row first. The GL backend reads the
   // framebuffer it drew into, so call it before presenting.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  // Draws a frame into an offscreen target of frame.width x frame.height
+  // and reads it back (RGBA8, top row first). The window's framebuffer, the
+  // last frame's pixels for ReadPixels and the stats are left as they were.
+  // False when there is nothing to draw with (the null backend).
+  virtual bool RenderToPixels(const FrameData& /*frame*/, std::vector<uint8_t>& /*rgba*/) { return false; }
   virtual RenderStats Stats() const = 0;
   virtual bool IsNull() const = 0;
 };

@@ -122,6 +122,7 @@ class GridLayoutGroup : public LayoutGroup {
   void SetSpacing(Vec2 s) { SetField(spacing_, s); }
   GridConstraint Constraint() const { return constraint_; }
   void SetConstraint(GridConstraint c, int count = 2);
+  int ConstraintCount() const { return constraintCount_; }
 
   // Columns and rows for n children in the current rect.
   void GridShape(int n, int& columns, int& rows) const;

@@ -10,7 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/EatItem.h"
 #include "game/core/GameModeManager.h"
-#include "game/core/RunWipe.h"
+#include "game/achievements/AchievementSystem.h"
 #include "game/core/SceneNames.h"
 
 namespace game {
@@ -92,7 +92,7 @@ void EatManager::BackToMenuScene() {
 }
 
 void EatManager::BackToMenuClear() {
-  RunWipe::ClearRun();
+  AchievementSystem::ClearAllSaves();
   wr::Time::SetTimeScale(1);
   wr::Engine::Current().Scenes().LoadScene(scenes::kMenu);
 }

@@ -8,7 +8,7 @@
 #include "packages/gauges/RollingCounter.h"
 #include "game/core/Prefs.h"
 #include "game/core/GameEvents.h"
-#include "game/core/RunWipe.h"
+#include "game/achievements/AchievementSystem.h"
 #include "game/persistence/SaveKeys.h"
 #include "game/core/SceneNames.h"
 
@@ -66,7 +66,7 @@ void GameSettings::StartGame() {
 }
 
 void GameSettings::StartNewGame() {
-  RunWipe::ClearRun();
+  AchievementSystem::ClearAllSaves();
   GameEvents::Get().newRunStarted.Invoke();
   wr::Engine::Current().Scenes().LoadScene(scenes::kPlay);
 }

@@ -14,6 +14,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/Prefs.h"
 #include "game/core/EatItem.h"
+#include "game/achievements/AchievementSystem.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameModeManager.h"
 #include "game/interaction/CarDetail.h"
@@ -120,9 +121,10 @@ void SpawnItemsManager::Init() {
     save = prefs && prefs->HasKey("PlayerPos");
     if (!CarsToSpawn.empty()) {
       std::string name = firstNameCar;
+      // A continued run keeps the car it started with; a new run takes the
+      // starter car chosen in the vehicle catalogue.
       if (save && prefs) name = prefs->GetString("CurrentStarterCar", firstNameCar);
-      // A new run takes the starter car chosen in the vehicle catalogue once
-      // the achievements exist; until then the configured one.
+      else if (AchievementSystem::instance) name = AchievementSystem::GetSelectedStarterCarId();
       if (LoadCarTemplate(name)) {
         CarsToSpawn[0].prefabNameResources = name;
       } else {

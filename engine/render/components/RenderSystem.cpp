@@ -7,6 +7,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
 
 namespace wr {
@@ -195,6 +196,35 @@ void RenderSystem::OnRender() {
     } else if (WritePng(path, rgba, w, h)) {  // logs its own failure with the reason
       lastScreenshotSaved_ = true;
       Log::Info("Render: screenshot saved to " + path.string());
+    }
+  }
+}
+
+bool RenderSystem::RenderToTexture(const FrameData& frame, Texture& out) {
+  std::vector<uint8_t> rgba;
+  if (renderer_->IsNull() || !renderer_->RenderToPixels(frame, rgba)) return false;
+  if (rgba.size() != Texture::ByteSize(frame.width, frame.height, TextureFormat::RGBA8)) return false;
+  out.width = frame.width;
+  out.height = frame.height;
+  out.format = TextureFormat::RGBA8;
+  out.pixels = std::move(rgba);
+  out.MarkChanged();
+  return true;
+}
+
+void RenderSystem::AddMeshes(const GameObject& root, CameraPass& pass) {
+  for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
+    if (!r->Enabled() || !r->mesh) continue;
+    const Mat4& model = r->transform().LocalToWorld();
+    for (int s = 0; s < r->mesh->SubMeshCount(); ++s) {
+      auto mat = r->MaterialAt(s);
+      if (!mat) continue;
+      DrawItem item;
+      item.mesh = r->mesh.get();
+      item.subMesh = s;
+      item.material = mat.get();
+      item.model = model;
+      pass.items.push_back(item);
     }
   }
 }

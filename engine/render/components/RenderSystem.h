@@ -58,6 +58,14 @@ class RenderSystem : public EngineSystem {
   using DebugLineSource = std::function<void(std::vector<DebugSegment>&)>;
   void SetDebugLineSource(DebugLineSource source) { debugLines_ = std::move(source); }
 
+  // Draws a frame offscreen into `out` (RGBA8, frame.width x frame.height):
+  // pictures of scene objects made with the game's own renderer. False with
+  // the null renderer; `out` is then left alone.
+  bool RenderToTexture(const FrameData& frame, Texture& out);
+  // A camera pass of the mesh renderers under `root`, inactive ones too (so a
+  // template can be drawn without placing it in a scene).
+  static void AddMeshes(const GameObject& root, CameraPass& pass);
+
   // Builds the frame without rendering it (tests and tools).
   FrameData BuildFrame();
 

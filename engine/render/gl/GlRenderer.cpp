@@ -119,6 +119,46 @@ class GlRenderer final : public Renderer {
     return true;
   }
 
+  bool RenderToPixels(const FrameData& frame, std::vector<uint8_t>& rgba) override {
+    if (!ready_ || frame.width <= 0 || frame.height <= 0) return false;
+    GLint previousFb = 0;
+    GLint previousViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFb);
+    glGetIntegerv(GL_VIEWPORT, previousViewport);
+    GLuint fbo = 0;
+    GLuint buffers[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frame.width, frame.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, frame.width, frame.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) Log::Error("Render: the offscreen target could not be created");
+    if (ok) {
+      // Render() and ReadPixels() work on the bound target; the window's
+      // frame state is put back afterwards so a screenshot still reads it.
+      GLuint savedFb = framebuffer_;
+      int savedW = width_, savedH = height_;
+      RenderStats savedStats = stats_;
+      Render(frame);
+      int w = 0, h = 0;
+      ok = ReadPixels(rgba, w, h);
+      framebuffer_ = savedFb;
+      width_ = savedW;
+      height_ = savedH;
+      stats_ = savedStats;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFb));
+    glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    glDeleteRenderbuffers(2, buffers);
+    glDeleteFramebuffers(1, &fbo);
+    return ok;
+  }
+
   RenderStats Stats() const override { return stats_; }
   bool IsNull() const override { return false; }
 

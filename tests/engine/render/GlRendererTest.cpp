@@ -108,6 +108,51 @@ TEST_F(GlRendererTest, LitBoxFollowsTheLightOverTheClearColour) {
   }
 }
 
+TEST_F(GlRendererTest, OffscreenPictureLeavesTheWindowFrameAlone) {
+  // The window's frame: the clear colour only.
+  std::vector<uint8_t> window = Draw(Pass());
+  RenderStats windowStats = renderer_->Stats();
+
+  // A picture of another size: a red box on a green backdrop, wider than tall.
+  Mesh box = meshes::Box({1, 1, 1});
+  Material red;
+  red.shader = ShaderKind::Unlit;
+  red.color = Color(1, 0, 0);
+  CameraPass pass = Pass();
+  pass.clearColor = Color(0, 1, 0);
+  pass.proj = PerspectiveProjection(60, 2.0f, 0.1f, 100);
+  pass.items.push_back({&box, 0, &red, Mat4(1)});
+  constexpr int kW = 40, kH = 20;
+  std::vector<uint8_t> picture;
+  ASSERT_TRUE(renderer_->RenderToPixels(FrameData{kW, kH, {pass}, {}}, picture));
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kW) * kH * 4);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * kW + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+  };
+  ExpectNear(at(kW / 2, kH / 2), {255, 0, 0}, 0, "picture centre");
+  ExpectNear(at(1, 1), {0, 255, 0}, 0, "picture corner");
+
+  // A screenshot taken now still reads the window's frame, at its size.
+  std::vector<uint8_t> again;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer_->ReadPixels(again, w, h));
+  EXPECT_EQ(w, kSize);
+  EXPECT_EQ(h, kSize);
+  EXPECT_EQ(again, window);
+  EXPECT_EQ(renderer_->Stats().drawCalls, windowStats.drawCalls);
+  // And the next window frame draws where it did before.
+  auto next = Draw(Pass());
+  ExpectNear(At(next, 32, 32), {0, 0, 255}, 0, "window after the picture");
+}
+
+TEST(NullRendererOffscreen, DrawsNoPicture) {
+  auto renderer = CreateNullRenderer();
+  std::vector<uint8_t> picture;
+  EXPECT_FALSE(renderer->RenderToPixels(FrameData{8, 8, {}, {}}, picture));
+  EXPECT_TRUE(picture.empty());
+}
+
 TEST_F(GlRendererTest, OutlineSurroundsOnlyOutlinedItems) {
   Mesh box = meshes::Box({1, 1, 1});
   Material m;

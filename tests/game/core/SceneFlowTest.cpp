@@ -7,7 +7,7 @@
 #include "game/core/EatManager.h"
 #include "game/core/GameModeManager.h"
 #include "game/core/GameSettings.h"
-#include "game/core/RunWipe.h"
+#include "game/achievements/AchievementSystem.h"
 #include "game/core/StartScreenLoad.h"
 #include "packages/gauges/RollingCounter.h"
 #include "tests/game/GameTestWorld.h"
@@ -98,7 +98,7 @@ TEST(MenuTest, ContinueKeepsTheRunAndNewGameWipesIt) {
   }
 }
 
-TEST(RunWipeTest, KeepsLiveOdometerInPlayAndDropsLockedStarterCar) {
+TEST(NewRunWipeTest, KeepsLiveOdometerInPlayAndDropsLockedStarterCar) {
   test::GameTestWorld world;
   world.prefs->SetFloat("odometr", 10.0f);
   world.prefs->SetString("SelectedStarterCar", "7_Gaz");  // never unlocked
@@ -111,7 +111,7 @@ TEST(RunWipeTest, KeepsLiveOdometerInPlayAndDropsLockedStarterCar) {
   }, "GameLong");
   world.Frame();
   counter->SetRaw(14.5f);
-  RunWipe::ClearRun();
+  AchievementSystem::ClearAllSaves();
   EXPECT_FLOAT_EQ(world.prefs->GetFloat("odometr"), 14.5f);
   EXPECT_EQ(world.prefs->GetString("SelectedStarterCar"), "1_j_car");
   EXPECT_FALSE(world.prefs->HasKey("JourneyMissionStateV1"));
