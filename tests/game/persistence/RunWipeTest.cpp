@@ -1,5 +1,5 @@
 // The new-run wipe: what outlives a run, and what does not.
-#include "game/core/RunWipe.h"
+#include "game/achievements/AchievementSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(NewRunWipe, KeepsLifetimeRecordsAndExistingSettingsOnly) {
     EXPECT_TRUE(world.prefs->HasKey("PlayerPos"));  // listeners run before the keys go
   });
 
-  RunWipe::ClearRun();
+  AchievementSystem::ClearAllSaves();
 
   EXPECT_EQ(wipingHeard, 1);
   for (const char* gone : {"PlayerPos", "itemID_0_index_0", "Car0", "1_j_car_fuel", "JourneyMissionStateV1",
