@@ -48,6 +48,18 @@ wr::GameObject* MountedPartOf(const InterectableObjects* io) {
   return part ? part->Owner() : nullptr;
 }
 
+// Whether a part about to be mounted is the held object or rides with it:
+// the event names the part, or for a body panel its mounting point. A
+// linked pair is held by one half and carries the other as its child.
+bool MountingTakesHeld(const wr::GameObject& held, wr::GameObject* part) {
+  if (!part) return true;
+  wr::GameObject* panel = nullptr;
+  if (DraggableRigidbody* drag = DragObjOf(part->GetComponent<InterectableObjects>())) panel = drag->Owner();
+  for (wr::GameObject* candidate : {part, panel})
+    if (candidate && (held.IsChildOf(candidate) || candidate->IsChildOf(&held))) return true;
+  return false;
+}
+
 EatItem* EdibleOf(wr::GameObject& held) { return held.CompareTag("Eat") ? held.GetComponent<EatItem>() : nullptr; }
 
 wr::JointDrive Drive(float spring, float damper) {
@@ -68,9 +80,12 @@ void DraggableRigidbodyController::Awake() {
   events.carLeft.AddUnique(this, [self](wr::VehicleController*) {
     if (auto* c = self.Get()) c->seated_ = false;
   });
-  // A part reaching its mounting point leaves the hand before it is parented.
-  events.partMounting.AddUnique(this, [self](wr::GameObject*) {
-    if (auto* c = self.Get()) c->SetGrab(false);
+  // A part reaching its mounting point leaves the hand before it is parented;
+  // another part mounting elsewhere leaves what the player holds alone.
+  events.partMounting.AddUnique(this, [self](wr::GameObject* part) {
+    DraggableRigidbodyController* c = self.Get();
+    DraggableRigidbody* held = c ? c->_rigidbodyDrag.Get() : nullptr;
+    if (held && MountingTakesHeld(held->gameObject(), part)) c->SetGrab(false);
   });
   // What survival has just consumed out of the hand disappears from it.
   events.consumed.AddUnique(this, [self](EatItem* item, float, float) {

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "game/core/EatItem.h"
 #include "game/core/EatManager.h"
+#include "game/core/GameEvents.h"
 #include "game/interaction/DraggableRigidbodyHandle.h"
 #include "game/interaction/InterectableObjects.h"
 #include "tests/game/interaction_grab/GrabTestScene.h"
@@ -148,6 +150,40 @@ TEST_F(GrabFixture, HandlelessGrabWithoutHandBodyIsRefused) {
   EXPECT_EQ(w.controller->HeldBody(), nullptr);
   EXPECT_FALSE(drag->IsGrabing);
 }
+
+// Another part mounting somewhere (a panel its opening takes back, a wheel
+// dropped onto a hub) must not knock the held object out of the hand; the
+// held object itself, or the panel of the point that mounts, leaves it.
+struct MountingCase {
+  const char* label;
+  const char* mounting;  // "held", "panel point", "rider" (a child of the held box) or "other"
+  bool released;
+};
+
+class MountingFixture : public GrabFixture, public ::testing::WithParamInterface<MountingCase> {};
+
+TEST_P(MountingFixture, OnlyTheHeldPartLeavesTheHand) {
+  const MountingCase& c = GetParam();
+  wr::Scene& scene = *w.engine.Scenes().ActiveScene();
+  wr::GameObject* other = GrabTestScene::AddBox(scene, "Other", wr::Vec3(3, 1.6f, 1.8f));
+  wr::GameObject* point = scene.CreateObject("Door_FL");
+  point->AddComponent<InterectableObjects>()->dragObj = drag;
+  wr::GameObject* rider = box->CreateChild("Hood_R_Panel");
+  w.Frame();
+  w.Press("Q");
+  ASSERT_EQ(w.controller->HeldBody(), drag);
+  std::string m = c.mounting;
+  wr::GameObject* part = m == "held" ? box : m == "panel point" ? point : m == "rider" ? rider : other;
+  GameEvents::Get().partMounting.Invoke(part);
+  EXPECT_EQ(w.controller->HeldBody() == nullptr, c.released) << c.label;
+  EXPECT_EQ(drag->IsGrabing, !c.released) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MountingFixture,
+                         ::testing::Values(MountingCase{"the held part", "held", true},
+                                           MountingCase{"the point whose panel is held", "panel point", true},
+                                           MountingCase{"the half riding on the held half", "rider", true},
+                                           MountingCase{"a part elsewhere", "other", false}));
 
 class EatFixture : public GrabFixture {
  protected:
