@@ -12,6 +12,8 @@
 #include "game/GameLibrary.h"
 #include "game/core/GameActions.h"
 #include "game/host/HostServices.h"
+#include "game/hud/ChineseOnlyUI.h"
+#include "game/hud/GameSafeArea.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
@@ -42,6 +44,8 @@ void RegisterGameContent(wr::Application& app) {
   SaveItemManager::Register(engine);
   InstallSettings();
   InstallJourney();
+  GameSafeArea::Register();
+  ChineseOnlyUI::Install();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

@@ -3,6 +3,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/core/GameModeManager.h"
+#include "game/hud/ChineseOnlyUI.h"
+#include "game/hud/GameSafeArea.h"
 
 namespace game {
 
@@ -49,6 +51,11 @@ void GrabButtonsPresenter::DescribeFields(wr::FieldList<GrabButtonsPresenter>& f
   f.Add("hand", &GrabButtonsPresenter::hand).Add("hud", &GrabButtonsPresenter::hud);
 }
 
-void RegisterHudLibrary() { wr::TypeRegistry::Get().Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter"); }
+void RegisterHudLibrary() {
+  auto& r = wr::TypeRegistry::Get();
+  r.Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter");
+  r.Register<GameSafeArea, wr::Component>("GameSafeArea");
+  r.Register<ChineseOnlyUI, wr::Component>("ChineseOnlyUI");
+}
 
 }  // namespace game
