@@ -14,6 +14,7 @@
 #include "game/host/HostServices.h"
 #include "game/hud/ChineseOnlyUI.h"
 #include "game/hud/GameSafeArea.h"
+#include "game/hud/MobileButtonFeedback.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
@@ -45,6 +46,7 @@ void RegisterGameContent(wr::Application& app) {
   InstallSettings();
   InstallJourney();
   GameSafeArea::Register();
+  MobileButtonFeedback::Register();
   ChineseOnlyUI::Install();
 
   content::RegisterTemplateTypes();

@@ -6,7 +6,14 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/GameActions.h"
 #include "game/core/UI_Manager.h"
+#include "game/hud/DashboardGauges.h"
 #include "game/hud/GrabButtonsPresenter.h"
+#include "game/hud/JoystickWithRunField.h"
+#include "game/interaction/InteractionVisualAssets.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "packages/fpc/TouchControls.h"
+#include "packages/gauges/Dials.h"
 #include "game/interaction/CursorProcessor.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/gauges/RollingCounter.h"
@@ -28,6 +35,15 @@ void Caption(wr::GameObject& control, const std::string& text, bool action) {
 std::pair<wr::Slider*, wr::Text*> FuelGauge(wr::GameObject& panel) {
   wr::Slider* fuel = ui::Bar(panel, "Fuel", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -28), Vec2(250, 34),
                              wr::Color(0.84f, 0.58f, 0.18f, 0.95f));
+  // A light disc behind the fuel icon, drawn first, so the dark can reads on any background.
+  if (game::InteractionVisualAssets* assets = game::InteractionVisualAssets::Load(); assets && assets->tutorialCircle) {
+    wr::RectTransform* backingRect =
+        ui::Rect(fuel->gameObject(), "FuelIconBacking", Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-13, 0), Vec2(36));
+    auto* backing = backingRect->gameObject().AddComponent<wr::Image>();
+    backing->SetSprite(assets->tutorialCircle);
+    backing->SetColor(wr::Color(1, 0.91f, 0.72f, 0.85f));
+    backing->SetRaycastTarget(false);
+  }
   wr::RectTransform* iconRect = ui::Rect(fuel->gameObject(), "Image", Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-10.3f, 2), Vec2(46));
   auto* icon = iconRect->gameObject().AddComponent<wr::Image>();
   icon->SetSpritePath(art::icons::Path(Glyph::FuelCan));
@@ -35,6 +51,11 @@ std::pair<wr::Slider*, wr::Text*> FuelGauge(wr::GameObject& panel) {
   icon->SetRaycastTarget(false);
   wr::Text* label = ui::Label(fuel->gameObject(), "FuelText", "0%", 30, Vec2(1, 0.5f), Vec2(0, 0.5f), Vec2(10, 0), Vec2(74, 40));
   label->SetAlignment(wr::TextAlign::MiddleLeft);
+  // The registry writes dark text; a pale halo keeps it readable over the
+  // garage's dark walls as well as over the desert.
+  auto* halo = label->gameObject().AddComponent<wr::Outline>();
+  halo->SetEffectColor(wr::Color(1, 0.95f, 0.86f, 0.95f));
+  halo->SetEffectDistance(Vec2(2, -2));
   return {fuel, label};
 }
 
@@ -47,6 +68,29 @@ wr::Slider* Vital(wr::GameObject& parent, const std::string& name, Glyph glyph, 
   return ui::Bar(parent, name, Vec2(0, 1), Vec2(0, 0.5f), Vec2(66, y), Vec2(330, 30), fill);
 }
 
+// Speed and engine dials, the tank with its low-fuel lamp and the trip
+// counter, between the steering arrows and the pedals.
+void BuildDashboard(wr::GameObject& carPanel) {
+  wr::Image* pad = ui::Pad(carPanel, "Dashboard", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(-20, 20), Vec2(640, 300),
+                           wr::Color(0, 0, 0, 0.4f));
+  pad->SetRaycastTarget(false);
+  wr::GameObject& dash = pad->gameObject();
+  wr::Speedometer* speed = wr::gauges_build::CreateSpeedometer(dash, "Speedometer", 230);
+  speed->rectTransform()->SetAnchoredPosition(Vec2(-150, 20));
+  wr::Tachometer* rpm = wr::gauges_build::CreateTachometer(dash, "Tachometer", 230);
+  rpm->rectTransform()->SetAnchoredPosition(Vec2(150, 20));
+  wr::FuelGauge* tank = wr::gauges_build::CreateFuelGauge(dash, "FuelGauge", Vec2(200, 22));
+  tank->rectTransform()->SetAnchoredPosition(Vec2(-150, -125));
+  wr::RollingCounter* trip = wr::gauges_build::CreateRollingCounter(dash, "Trip", 4, 1, 26);
+  trip->rectTransform()->SetAnchoredPosition(Vec2(120, -125));
+  ui::Label(dash, "TripUnit", "公里", 22, Vec2(0.5f), Vec2(0, 0.5f), Vec2(215, -125), Vec2(60, 30));
+  auto* gauges = dash.AddComponent<game::DashboardGauges>();
+  gauges->speedometer = speed;
+  gauges->tachometer = rpm;
+  gauges->fuelGauge = tank;
+  gauges->trip = trip;
+}
+
 }  // namespace
 
 PlayHud BuildPlayHud(wr::Scene& scene) {
@@ -57,7 +101,14 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   // --- On foot
   wr::GameObject* playerPanel = wr::BuildPlayerControls(canvas);
   if (wr::GameObject* jump = playerPanel->FindChild("JumpButton")) Caption(*jump, "跳跃", true);
-  if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) Caption(*sit, "下蹲", true);
+  if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) {
+    Caption(*sit, "下蹲", true);
+    // The crouching figure, so that it is not taken for the drop button's arrow.
+    if (wr::GameObject* icon = sit->FindChild("Icon"))
+      if (auto* image = icon->GetComponent<wr::Image>()) image->SetSprite(art::icons::Get(Glyph::Crouch));
+  }
+  // The movement stick sprints when held fully over, so the sprint box goes.
+  game::JoystickWithRunField::ReplacePlainStick(*playerPanel);
   wr::RectTransform* row = ui::Rect(*playerPanel, "InteractsButtons", Vec2(1, 0), Vec2(0.5f), Vec2(-820, 400), Vec2(700, 170));
   wr::Button* getItem = ui::IconButton(row->gameObject(), "GetItem", Glyph::Hand, std::string(game::actions::kTake), Vec2(0.5f), Vec2(225, 0), 150);
   // Above the take button: the quick-enter button appears 220 units left of it.
@@ -93,6 +144,7 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   // --- Driving
   wr::GameObject* carPanel = wr::BuildDrivingControls(canvas);
   auto [fuel0, fuelText0] = FuelGauge(*carPanel);
+  BuildDashboard(*carPanel);
   carPanel->SetActive(false);
 
   // --- Seated as a passenger: only leaving, the view and the fuel.

@@ -4,7 +4,11 @@
 #include "engine/scene/TypeInfo.h"
 #include "game/core/GameModeManager.h"
 #include "game/hud/ChineseOnlyUI.h"
+#include "game/hud/DashboardGauges.h"
 #include "game/hud/GameSafeArea.h"
+#include "game/hud/JoystickWithRunField.h"
+#include "game/hud/MobileButtonFeedback.h"
+#include "game/hud/MobileControlLabels.h"
 
 namespace game {
 
@@ -56,6 +60,10 @@ void RegisterHudLibrary() {
   r.Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter");
   r.Register<GameSafeArea, wr::Component>("GameSafeArea");
   r.Register<ChineseOnlyUI, wr::Component>("ChineseOnlyUI");
+  r.Register<MobileControlLabels, wr::Component>("MobileControlLabels");
+  r.Register<MobileButtonFeedback, wr::Component>("MobileButtonFeedback");
+  r.Register<JoystickWithRunField, wr::MovementJoystick>("JoystickWithRunField");
+  r.Register<DashboardGauges, wr::Component>("DashboardGauges");
 }
 
 }  // namespace game

@@ -72,8 +72,9 @@ TEST_F(ChineseSweep, SweepsLoadedScenesWithTheFontButLeavesTypedTextAlone) {
     hidden = wr::ui_build::CreateText(c, "Hidden", "Continue");
     hidden->gameObject().SetActive(false);
     auto* field = c.CreateChild("Name")->AddComponent<wr::InputField>();
-    typed = wr::ui_build::CreateText(field->gameObject(), "Text", "Continue");
+    typed = wr::ui_build::CreateText(field->gameObject(), "Text", "");
     field->SetTextComponent(typed);
+    field->SetText("Continue");
     sign = c.CreateChild("Sign")->AddComponent<wr::WorldText>();
     sign->text = "G";
     sign->fontPath = "Font/Regular";
@@ -81,8 +82,14 @@ TEST_F(ChineseSweep, SweepsLoadedScenesWithTheFontButLeavesTypedTextAlone) {
   // The load itself sweeps.
   EXPECT_EQ(label->GetText(), "版本 0.9.1");
   EXPECT_EQ(hidden->GetText(), "继续") << "inactive texts too";
+  // Rich texts take the rich-text face, plain ones the plain face.
+  auto chineseFont = [](const wr::Text* t) { return t->RichText() ? ChineseOnlyUI::kTmpFont : ChineseOnlyUI::kUiFont; };
   EXPECT_EQ(typed->GetText(), "Continue") << "an input field keeps what was typed";
-  EXPECT_EQ(typed->FontPath(), ChineseOnlyUI::kUiFont) << "but gets the Chinese font";
+  EXPECT_EQ(typed->FontPath(), chineseFont(typed)) << "but gets the Chinese font";
+  EXPECT_EQ(label->FontPath(), chineseFont(label));
+  label->SetRichText(false);
+  label->SetFontPath("Font/Regular");
+  sweep->ApplyToScenes();
   EXPECT_EQ(label->FontPath(), ChineseOnlyUI::kUiFont);
   EXPECT_EQ(sign->text, "挡");
   EXPECT_EQ(sign->fontPath, ChineseOnlyUI::kUiFont);

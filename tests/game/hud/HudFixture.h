@@ -3,6 +3,7 @@
 // components, for the HUD's layout and text passes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/input/Input.h"
@@ -47,6 +48,12 @@ class HudFixture : public ::testing::Test {
   void Frame(float dt = 1 / 60.0f) {
     input->BeginFrame();
     engine.RunFrame(dt);
+  }
+  // One frame with the platform's events (touches) delivered first.
+  void Frame(const std::function<void()>& events) {
+    input->BeginFrame();
+    events();
+    engine.RunFrame(1 / 60.0f);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
