@@ -70,25 +70,29 @@ wr::Slider* Vital(wr::GameObject& parent, const std::string& name, Glyph glyph, 
 
 // Speed and engine dials, the tank with its low-fuel lamp and the trip
 // counter, between the steering arrows and the pedals.
-void BuildDashboard(wr::GameObject& carPanel) {
-  wr::Image* pad = ui::Pad(carPanel, "Dashboard", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(-20, 20), Vec2(640, 300),
+wr::GameObject* BuildDashboard(wr::GameObject& carPanel) {
+  wr::Image* pad = ui::Pad(carPanel, "Dashboard", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(-20, 20), Vec2(640, 360),
                            wr::Color(0, 0, 0, 0.4f));
   pad->SetRaycastTarget(false);
   wr::GameObject& dash = pad->gameObject();
-  wr::Speedometer* speed = wr::gauges_build::CreateSpeedometer(dash, "Speedometer", 230);
-  speed->rectTransform()->SetAnchoredPosition(Vec2(-150, 20));
-  wr::Tachometer* rpm = wr::gauges_build::CreateTachometer(dash, "Tachometer", 230);
-  rpm->rectTransform()->SetAnchoredPosition(Vec2(150, 20));
-  wr::FuelGauge* tank = wr::gauges_build::CreateFuelGauge(dash, "FuelGauge", Vec2(200, 22));
-  tank->rectTransform()->SetAnchoredPosition(Vec2(-150, -125));
+  wr::Speedometer* speed = wr::gauges_build::CreateSpeedometer(dash, "Speedometer", 220);
+  speed->rectTransform()->SetAnchoredPosition(Vec2(-150, -25));
+  wr::Tachometer* rpm = wr::gauges_build::CreateTachometer(dash, "Tachometer", 220);
+  rpm->rectTransform()->SetAnchoredPosition(Vec2(150, -25));
+  // Lit below 15 % of the tank, beside the fuel bar at the top of the dashboard.
+  wr::Image* lamp = ui::Pad(dash, "LowFuelLamp", Vec2(0.5f, 1), Vec2(0.5f), Vec2(265, -45), Vec2(30), wr::Color(1, 0.6f, 0.1f, 1));
+  lamp->SetSprite(art::icons::Get(Glyph::FuelCan));
+  lamp->SetRaycastTarget(false);
+  lamp->gameObject().SetActive(false);
   wr::RollingCounter* trip = wr::gauges_build::CreateRollingCounter(dash, "Trip", 4, 1, 26);
-  trip->rectTransform()->SetAnchoredPosition(Vec2(120, -125));
-  ui::Label(dash, "TripUnit", "公里", 22, Vec2(0.5f), Vec2(0, 0.5f), Vec2(215, -125), Vec2(60, 30));
+  trip->rectTransform()->SetAnchoredPosition(Vec2(-20, -158));
+  ui::Label(dash, "TripUnit", "公里", 22, Vec2(0.5f), Vec2(0, 0.5f), Vec2(75, -158), Vec2(60, 30));
   auto* gauges = dash.AddComponent<game::DashboardGauges>();
   gauges->speedometer = speed;
   gauges->tachometer = rpm;
-  gauges->fuelGauge = tank;
+  gauges->lowFuelLamp = &lamp->gameObject();
   gauges->trip = trip;
+  return &dash;
 }
 
 }  // namespace
@@ -143,16 +147,25 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
 
   // --- Driving
   wr::GameObject* carPanel = wr::BuildDrivingControls(canvas);
-  auto [fuel0, fuelText0] = FuelGauge(*carPanel);
-  BuildDashboard(*carPanel);
+  // The top-right corner is kept for the host's button and the right column
+  // belongs to the pedals and the ignition: the exit pad goes top left,
+  // under the vitals.
+  if (wr::GameObject* exitPad = carPanel->FindChild("Exit"))
+    exitPad->GetComponent<wr::RectTransform>()->Set(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(60, -270), Vec2(220, 110));
+  wr::GameObject* dashboard = BuildDashboard(*carPanel);
+  // The registry places its gauge at the top centre of its parent: the dashboard.
+  auto [fuel0, fuelText0] = FuelGauge(*dashboard);
   carPanel->SetActive(false);
 
   // --- Seated as a passenger: only leaving, the view and the fuel.
   wr::RectTransform* passengerRect = wr::ui_build::CreateRect(*canvas, "CarControllNotRider", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
   wr::GameObject* passenger = &passengerRect->gameObject();
-  wr::Button* leave = ui::TextButton(*passenger, "Exit", "下车", Vec2(1, 1), Vec2(-170, -115), Vec2(220, 110), ui::kPad);
+  wr::Button* leave = ui::TextButton(*passenger, "Exit", "下车", Vec2(1, 1), Vec2(-170, -255), Vec2(220, 110), ui::kPad);
   leave->SetVirtualKey(std::string(game::actions::kExitCar));
-  auto [fuel1, fuelText1] = FuelGauge(*passenger);
+  wr::Image* passengerDash = ui::Pad(*passenger, "Dashboard", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 20), Vec2(420, 90),
+                                     wr::Color(0, 0, 0, 0.4f));
+  passengerDash->SetRaycastTarget(false);
+  auto [fuel1, fuelText1] = FuelGauge(passengerDash->gameObject());
   passenger->SetActive(false);
 
   // --- Vitals and the odometer, top left.

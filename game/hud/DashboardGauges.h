@@ -8,6 +8,7 @@ class Tachometer;
 class FuelGauge;
 class RollingCounter;
 class VehicleController;
+class GameObject;
 }  // namespace wr
 
 namespace game {
@@ -20,7 +21,9 @@ class DashboardGauges : public wr::Component {
  public:
   wr::Handle<wr::Speedometer> speedometer;
   wr::Handle<wr::Tachometer> tachometer;
-  wr::Handle<wr::FuelGauge> fuelGauge;
+  wr::Handle<wr::FuelGauge> fuelGauge;       // optional: a bar of its own
+  wr::Handle<wr::GameObject> lowFuelLamp;    // shown, blinking once a second, below lowFuel
+  float lowFuel = 0.15f;                     // share of the tank
   wr::Handle<wr::RollingCounter> trip;
   double tripMetres = 0;
 

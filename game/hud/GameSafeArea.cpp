@@ -35,10 +35,10 @@ struct TargetSpec {
 constexpr TargetSpec kTargets[] = {
     {scenes::kStartupNotice, List::Bottom, "Health/Age", nullptr, false},
     {scenes::kLoader, List::Bottom, "BarThinGreen", nullptr, false},
-    {scenes::kMenu, List::Bottom, "_trip_Digits", "_trip_Digits/_0_Digit", false},
+    // The lifetime odometer with its backing; the menu has one button column
+    // (no play-mode chooser, no achievements button).
+    {scenes::kMenu, List::Bottom, "TripBacking", nullptr, false},
     {scenes::kMenu, List::MenuEdge, "StartGame/Image", nullptr, false},
-    {scenes::kMenu, List::MenuEdge, "PlayMode/Image (1)", nullptr, false},
-    {scenes::kMenu, List::MenuEdge, "Achivments", nullptr, false},
     {scenes::kPlay, List::Bottom, "CarController/ArrowsHorizontal", nullptr, false},
     {scenes::kPlay, List::Bottom, "CarController/ArrowsVertical", nullptr, false},
     {scenes::kPlay, List::Bottom, "CarController/StartEngine", nullptr, false},
@@ -48,6 +48,8 @@ constexpr TargetSpec kTargets[] = {
     {scenes::kPlay, List::Bottom, "PlayerPanel/SitButton", nullptr, false},
     {scenes::kPlay, List::Bottom, "Dead/Continue", nullptr, false},
     {scenes::kPlay, List::Bottom, "Dead/Menu", nullptr, false},
+    // The health, water and odometer readouts at the top left: kept clear of a notch.
+    {scenes::kPlay, List::Bottom, "Vitals", nullptr, false},
     // The movement stick (our scene has the one stick with its sprint ring).
     {scenes::kPlay, List::Fixed, "PlayerPanel/Joystick", nullptr, false},
     {scenes::kPlay, List::Corner, "Pause", nullptr, false},

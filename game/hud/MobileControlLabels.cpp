@@ -55,6 +55,10 @@ void MobileControlLabels::Add(wr::GameObject* control, const std::string& captio
     if (auto* text = existing->GetComponent<wr::Text>(); text && text->GetText() != caption) text->SetText(caption);
     return;
   }
+  // A pad that already reads the caption on its face (the driving pads)
+  // would only show the word twice.
+  if (wr::GameObject* face = control->FindChild("Text"))
+    if (auto* text = face->GetComponent<wr::Text>(); text && text->GetText() == caption) return;
   wr::UiSystem* ui = wr::UiSystem::Find();
   if (!ui || !ui->Fonts().Contains(kFont)) return;
   wr::Vec2 size = action ? wr::Vec2(128, 40) : wr::Vec2(108, 32);
