@@ -54,6 +54,8 @@ class ChineseOnlyUI : public wr::Component {
   // Texts written by the last sweep (fonts and strings), for tests and the bench.
   int LastSweepWrites() const { return lastWrites_; }
   int LastSweepVisited() const { return lastVisited_; }
+  // The next sweep looks every text up again (a scene load does this too).
+  void ForgetVisits() { seen_.clear(); }
 
   static void DescribeFields(wr::FieldList<ChineseOnlyUI>& f);
 

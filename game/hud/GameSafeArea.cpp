@@ -54,7 +54,7 @@ constexpr TargetSpec kTargets[] = {
     {scenes::kPlay, List::Fixed, "PlayerPanel/Joystick", nullptr, false},
     {scenes::kPlay, List::Corner, "Pause", nullptr, false},
     {scenes::kPlay, List::Corner, "CarController/Camera", nullptr, false},
-    {scenes::kPlay, List::Corner, "PlayerPanel/AdDrop", nullptr, false},
+    // (The random-drop button sits with the advert buttons at the top, not in the corner.)
 };
 
 struct InteractionSlot {
