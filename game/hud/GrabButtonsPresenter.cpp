@@ -9,6 +9,7 @@
 #include "game/hud/JoystickWithRunField.h"
 #include "game/hud/MobileButtonFeedback.h"
 #include "game/hud/MobileControlLabels.h"
+#include "packages/fpc/FpcPackage.h"
 
 namespace game {
 
@@ -56,6 +57,8 @@ void GrabButtonsPresenter::DescribeFields(wr::FieldList<GrabButtonsPresenter>& f
 }
 
 void RegisterHudLibrary() {
+  // The sprint stick extends the package's stick: its base must be known first.
+  wr::RegisterFpcPackage();
   auto& r = wr::TypeRegistry::Get();
   r.Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter");
   r.Register<GameSafeArea, wr::Component>("GameSafeArea");
