@@ -185,7 +185,8 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   hud.odometer = &odoRect->gameObject();
 
   // --- Pause and the return-to-menu confirmation (the pause guard opens it).
-  wr::Button* pause = ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -75), 100);
+  // Below the corner kept for the host's button on every screen shape.
+  wr::Button* pause = ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -190), 100);
   wr::Image* dim = ui::Pad(*canvas, "BackToMenuPanel", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10), wr::Color(0, 0, 0, 0.6f));
   dim->rectTransform()->Stretch();
   dim->SetSprite(nullptr);

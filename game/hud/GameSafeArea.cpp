@@ -304,6 +304,7 @@ void GameSafeArea::LateUpdate() {
   FixInteractionButtonPositions();
   const wr::Screen& screen = wr::Screen::Get();
   if (screen.width <= 0 || screen.height <= 0 || !canvas) return;
+  MatchScreenShape(screen.width, screen.height);
   int orientation = screen.width >= screen.height ? 1 : 0;
   float scale = canvas->ScaleFactor();
   if (screen.width == lastWidth && screen.height == lastHeight && screen.safeArea == lastSafeArea &&
@@ -313,11 +314,21 @@ void GameSafeArea::LateUpdate() {
   Layout();
 }
 
+void GameSafeArea::MatchScreenShape(int width, int height) {
+  // The HUD was drawn for 1920 x 1080: a wider phone keeps its 1080 units of
+  // height and gains width, a squarer tablet keeps its 1920 units of width
+  // and gains height, so nothing designed side by side is pushed together.
+  float match = static_cast<float>(width) * 9 >= static_cast<float>(height) * 16 ? 1.0f : 0.0f;
+  if (canvas->ScaleMode() == wr::CanvasScaleMode::ScaleWithScreenSize && canvas->MatchWidthOrHeight() != match)
+    canvas->SetMatchWidthOrHeight(match);
+}
+
 void GameSafeArea::Layout() {
   const wr::Screen& screen = wr::Screen::Get();
   if (screen.width <= 0 || screen.height <= 0 || !canvas) return;
   float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
   float s = std::min(w, h);
+  MatchScreenShape(screen.width, screen.height);
   lastWidth = screen.width;
   lastHeight = screen.height;
   lastSafeArea = screen.safeArea;

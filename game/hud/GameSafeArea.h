@@ -102,6 +102,7 @@ class GameSafeArea : public wr::Component {
   void ApplyMenu();
   bool PixelsToLocal(const wr::RectTransform& rect, float dx, float dy, wr::Vec2& delta) const;
   void ForceLayout() const;
+  void MatchScreenShape(int width, int height);
   ScreenBox content_;
 };
 

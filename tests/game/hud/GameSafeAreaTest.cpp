@@ -100,7 +100,7 @@ class SafeAreaScene : public test::HudFixture {
 TEST_F(SafeAreaScene, KeepsControlsInsideTheContentAreaOfANotchPhone) {
   SetScreen(2400, 1080, wr::Vec4(80, 0, 2280, 1080));
   Build();
-  ScreenBox sitBefore = Box(sit);
+  Vec2 sitAuthored = sit->AnchoredPosition();
   Frame();
   const ScreenBox& content = area->ContentArea();
   EXPECT_NEAR(content.xMin, 80, 1e-3);
@@ -109,9 +109,7 @@ TEST_F(SafeAreaScene, KeepsControlsInsideTheContentAreaOfANotchPhone) {
   EXPECT_NEAR(j.xMin, content.xMin, 0.01) << "moved right just clear of the notch";
   EXPECT_NEAR(j.yMin, content.yMin, 0.01) << "raised to the bottom reserve";
 
-  ScreenBox s = Box(sit);
-  EXPECT_NEAR(s.yMin, sitBefore.yMin, 0.01) << "an element above the content bottom is never lowered";
-  EXPECT_NEAR(s.xMin, sitBefore.xMin, 0.01);
+  EXPECT_EQ(sit->AnchoredPosition(), sitAuthored) << "an element inside the content area is never lowered or moved";
 
   ScreenBox w = Box(wide);
   EXPECT_NEAR((w.xMin + w.xMax) / 2, (content.xMin + content.xMax) / 2, 0.05) << "too wide: centred on the content";
@@ -165,6 +163,24 @@ TEST_F(SafeAreaScene, AScreenChangeLaysOutAgainFromTheAuthoredPositions) {
   SetScreen(1920, 1080);
   Frame();
   EXPECT_NEAR(Box(jump).xMin, 0.06f * 1080, 0.01) << "moves back, not further";
+}
+
+TEST_F(SafeAreaScene, TheHudKeepsItsDesignedWidthOnATabletAndItsHeightOnAWidePhone) {
+  struct Case {
+    int w, h;
+    Vec2 canvasUnits;
+  } cases[] = {{2560, 1600, {1920, 1200}}, {2400, 1080, {2400, 1080}}, {1920, 1080, {1920, 1080}}};
+  SetScreen(1920, 1080);
+  Build();
+  for (const Case& c : cases) {
+    SetScreen(c.w, c.h);
+    Frames(2);
+    ui->ForceLayoutNow();
+    wr::UiRect r = area->canvas->rectTransform()->Rect();
+    EXPECT_NEAR(r.width, c.canvasUnits.x, 0.5) << c.w << "x" << c.h;
+    EXPECT_NEAR(r.height, c.canvasUnits.y, 0.5) << c.w << "x" << c.h;
+    EXPECT_NEAR(Box(jump).xMin, 0.06f * std::min(c.w, c.h), 0.05) << "laid out for the new scale too";
+  }
 }
 
 TEST_F(SafeAreaScene, MissingPathsAreSkippedAndOtherScenesAreLeftAlone) {
