@@ -10,6 +10,7 @@
 #include "engine/platform/HostLink.h"
 #include "engine/app/SimulatedCutout.h"
 #include <cstdio>
+#include <limits>
 #include "engine/physics/Physics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/components/RenderSystem.h"
@@ -144,7 +145,11 @@ void Application::PollDeviceInsets() {
   if (!host || !host->HasHost() || insetPollFrames_-- > 0) return;
   insetPollFrames_ = 30;
   std::optional<std::string> reply = host->CallString("getSafeInsets");
-  if (!reply) return;
+  if (!reply) {
+    // An activity without the method answers the same every time: stop asking.
+    insetPollFrames_ = std::numeric_limits<int>::max();
+    return;
+  }
   SafeInsets in;
   if (std::sscanf(reply->c_str(), "%d,%d,%d,%d", &in.left, &in.top, &in.right, &in.bottom) != 4) {
     Log::Warning("App: host safe insets '" + *reply + "' are not left,top,right,bottom");
