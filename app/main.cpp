@@ -11,7 +11,7 @@
 namespace {
 void Usage(std::ostream& out) {
   out << "wasteland-road [--headless|--offscreen|--window] [--frames N] [--scene NAME]\n"
-         "               [--data DIR] [--fps N] [--screenshot FILE]\n"
+         "               [--data DIR] [--fps N] [--size WxH] [--screenshot FILE]\n"
          "Exits 0 after a normal quit, 1 when the game cannot start or save a\n"
          "requested screenshot, 2 on bad arguments.\n";
 }

@@ -12,6 +12,9 @@
 #include "game/GameLibrary.h"
 #include "game/core/GameActions.h"
 #include "game/host/HostServices.h"
+#include "game/hud/ChineseOnlyUI.h"
+#include "game/hud/GameSafeArea.h"
+#include "game/hud/MobileButtonFeedback.h"
 #include "game/interaction/MobileGrabDropUI.h"
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
@@ -43,6 +46,9 @@ void RegisterGameContent(wr::Application& app) {
   SaveItemManager::Register(engine);
   InstallSettings();
   InstallJourney();
+  GameSafeArea::Register();
+  MobileButtonFeedback::Register();
+  ChineseOnlyUI::Install();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

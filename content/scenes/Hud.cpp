@@ -6,7 +6,14 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/GameActions.h"
 #include "game/core/UI_Manager.h"
+#include "game/hud/DashboardGauges.h"
 #include "game/hud/GrabButtonsPresenter.h"
+#include "game/hud/JoystickWithRunField.h"
+#include "game/interaction/InteractionVisualAssets.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "packages/fpc/TouchControls.h"
+#include "packages/gauges/Dials.h"
 #include "game/interaction/CursorProcessor.h"
 #include "packages/fpc/FpcPackage.h"
 #include "packages/gauges/RollingCounter.h"
@@ -28,6 +35,15 @@ void Caption(wr::GameObject& control, const std::string& text, bool action) {
 std::pair<wr::Slider*, wr::Text*> FuelGauge(wr::GameObject& panel) {
   wr::Slider* fuel = ui::Bar(panel, "Fuel", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -28), Vec2(250, 34),
                              wr::Color(0.84f, 0.58f, 0.18f, 0.95f));
+  // A light disc behind the fuel icon, drawn first, so the dark can reads on any background.
+  if (game::InteractionVisualAssets* assets = game::InteractionVisualAssets::Load(); assets && assets->tutorialCircle) {
+    wr::RectTransform* backingRect =
+        ui::Rect(fuel->gameObject(), "FuelIconBacking", Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-13, 0), Vec2(36));
+    auto* backing = backingRect->gameObject().AddComponent<wr::Image>();
+    backing->SetSprite(assets->tutorialCircle);
+    backing->SetColor(wr::Color(1, 0.91f, 0.72f, 0.85f));
+    backing->SetRaycastTarget(false);
+  }
   wr::RectTransform* iconRect = ui::Rect(fuel->gameObject(), "Image", Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-10.3f, 2), Vec2(46));
   auto* icon = iconRect->gameObject().AddComponent<wr::Image>();
   icon->SetSpritePath(art::icons::Path(Glyph::FuelCan));
@@ -35,6 +51,11 @@ std::pair<wr::Slider*, wr::Text*> FuelGauge(wr::GameObject& panel) {
   icon->SetRaycastTarget(false);
   wr::Text* label = ui::Label(fuel->gameObject(), "FuelText", "0%", 30, Vec2(1, 0.5f), Vec2(0, 0.5f), Vec2(10, 0), Vec2(74, 40));
   label->SetAlignment(wr::TextAlign::MiddleLeft);
+  // The registry writes dark text; a pale halo keeps it readable over the
+  // garage's dark walls as well as over the desert.
+  auto* halo = label->gameObject().AddComponent<wr::Outline>();
+  halo->SetEffectColor(wr::Color(1, 0.95f, 0.86f, 0.95f));
+  halo->SetEffectDistance(Vec2(2, -2));
   return {fuel, label};
 }
 
@@ -47,6 +68,33 @@ wr::Slider* Vital(wr::GameObject& parent, const std::string& name, Glyph glyph, 
   return ui::Bar(parent, name, Vec2(0, 1), Vec2(0, 0.5f), Vec2(66, y), Vec2(330, 30), fill);
 }
 
+// Speed and engine dials, the tank with its low-fuel lamp and the trip
+// counter, between the steering arrows and the pedals.
+wr::GameObject* BuildDashboard(wr::GameObject& carPanel) {
+  wr::Image* pad = ui::Pad(carPanel, "Dashboard", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(-20, 20), Vec2(640, 360),
+                           wr::Color(0, 0, 0, 0.4f));
+  pad->SetRaycastTarget(false);
+  wr::GameObject& dash = pad->gameObject();
+  wr::Speedometer* speed = wr::gauges_build::CreateSpeedometer(dash, "Speedometer", 220);
+  speed->rectTransform()->SetAnchoredPosition(Vec2(-150, -25));
+  wr::Tachometer* rpm = wr::gauges_build::CreateTachometer(dash, "Tachometer", 220);
+  rpm->rectTransform()->SetAnchoredPosition(Vec2(150, -25));
+  // Lit below 15 % of the tank, beside the fuel bar at the top of the dashboard.
+  wr::Image* lamp = ui::Pad(dash, "LowFuelLamp", Vec2(0.5f, 1), Vec2(0.5f), Vec2(265, -45), Vec2(30), wr::Color(1, 0.6f, 0.1f, 1));
+  lamp->SetSprite(art::icons::Get(Glyph::FuelCan));
+  lamp->SetRaycastTarget(false);
+  lamp->gameObject().SetActive(false);
+  wr::RollingCounter* trip = wr::gauges_build::CreateRollingCounter(dash, "Trip", 4, 1, 26);
+  trip->rectTransform()->SetAnchoredPosition(Vec2(-20, -158));
+  ui::Label(dash, "TripUnit", "公里", 22, Vec2(0.5f), Vec2(0, 0.5f), Vec2(75, -158), Vec2(60, 30));
+  auto* gauges = dash.AddComponent<game::DashboardGauges>();
+  gauges->speedometer = speed;
+  gauges->tachometer = rpm;
+  gauges->lowFuelLamp = &lamp->gameObject();
+  gauges->trip = trip;
+  return &dash;
+}
+
 }  // namespace
 
 PlayHud BuildPlayHud(wr::Scene& scene) {
@@ -57,7 +105,14 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   // --- On foot
   wr::GameObject* playerPanel = wr::BuildPlayerControls(canvas);
   if (wr::GameObject* jump = playerPanel->FindChild("JumpButton")) Caption(*jump, "跳跃", true);
-  if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) Caption(*sit, "下蹲", true);
+  if (wr::GameObject* sit = playerPanel->FindChild("SitButton")) {
+    Caption(*sit, "下蹲", true);
+    // The crouching figure, so that it is not taken for the drop button's arrow.
+    if (wr::GameObject* icon = sit->FindChild("Icon"))
+      if (auto* image = icon->GetComponent<wr::Image>()) image->SetSprite(art::icons::Get(Glyph::Crouch));
+  }
+  // The movement stick sprints when held fully over, so the sprint box goes.
+  game::JoystickWithRunField::ReplacePlainStick(*playerPanel);
   wr::RectTransform* row = ui::Rect(*playerPanel, "InteractsButtons", Vec2(1, 0), Vec2(0.5f), Vec2(-820, 400), Vec2(700, 170));
   wr::Button* getItem = ui::IconButton(row->gameObject(), "GetItem", Glyph::Hand, std::string(game::actions::kTake), Vec2(0.5f), Vec2(225, 0), 150);
   // Above the take button: the quick-enter button appears 220 units left of it.
@@ -92,15 +147,25 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
 
   // --- Driving
   wr::GameObject* carPanel = wr::BuildDrivingControls(canvas);
-  auto [fuel0, fuelText0] = FuelGauge(*carPanel);
+  // The top-right corner is kept for the host's button and the right column
+  // belongs to the pedals and the ignition: the exit pad goes top left,
+  // under the vitals.
+  if (wr::GameObject* exitPad = carPanel->FindChild("Exit"))
+    exitPad->GetComponent<wr::RectTransform>()->Set(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(60, -270), Vec2(220, 110));
+  wr::GameObject* dashboard = BuildDashboard(*carPanel);
+  // The registry places its gauge at the top centre of its parent: the dashboard.
+  auto [fuel0, fuelText0] = FuelGauge(*dashboard);
   carPanel->SetActive(false);
 
   // --- Seated as a passenger: only leaving, the view and the fuel.
   wr::RectTransform* passengerRect = wr::ui_build::CreateRect(*canvas, "CarControllNotRider", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
   wr::GameObject* passenger = &passengerRect->gameObject();
-  wr::Button* leave = ui::TextButton(*passenger, "Exit", "下车", Vec2(1, 1), Vec2(-170, -115), Vec2(220, 110), ui::kPad);
+  wr::Button* leave = ui::TextButton(*passenger, "Exit", "下车", Vec2(1, 1), Vec2(-170, -255), Vec2(220, 110), ui::kPad);
   leave->SetVirtualKey(std::string(game::actions::kExitCar));
-  auto [fuel1, fuelText1] = FuelGauge(*passenger);
+  wr::Image* passengerDash = ui::Pad(*passenger, "Dashboard", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 20), Vec2(420, 90),
+                                     wr::Color(0, 0, 0, 0.4f));
+  passengerDash->SetRaycastTarget(false);
+  auto [fuel1, fuelText1] = FuelGauge(passengerDash->gameObject());
   passenger->SetActive(false);
 
   // --- Vitals and the odometer, top left.
@@ -120,7 +185,8 @@ PlayHud BuildPlayHud(wr::Scene& scene) {
   hud.odometer = &odoRect->gameObject();
 
   // --- Pause and the return-to-menu confirmation (the pause guard opens it).
-  wr::Button* pause = ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -75), 100);
+  // Below the corner kept for the host's button on every screen shape.
+  wr::Button* pause = ui::IconButton(*canvas, "Pause", Glyph::Pause, "", Vec2(1, 1), Vec2(-390, -190), 100);
   wr::Image* dim = ui::Pad(*canvas, "BackToMenuPanel", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10), wr::Color(0, 0, 0, 0.6f));
   dim->rectTransform()->Stretch();
   dim->SetSprite(nullptr);

@@ -159,7 +159,8 @@ void BuildMenuScene(wr::Scene& scene) {
   tripPad->SetRaycastTarget(false);
   ui::Label(tripPad->gameObject(), "Caption", "总里程", 30, wr::Vec2(0, 0.5f), wr::Vec2(0, 0.5f), wr::Vec2(20, 0), wr::Vec2(110, 50));
   ui::Label(tripPad->gameObject(), "Unit", "公里", 30, wr::Vec2(1, 0.5f), wr::Vec2(1, 0.5f), wr::Vec2(-16, 0), wr::Vec2(80, 50));
-  wr::RectTransform* digits = ui::Rect(*canvas, "_trip_Digits", wr::Vec2(0.5f, 0), wr::Vec2(0.5f, 0), wr::Vec2(10, 52), wr::Vec2(280, 72));
+  // The digits ride on their backing, so that the phone layout moves them as one.
+  wr::RectTransform* digits = ui::Rect(tripPad->gameObject(), "_trip_Digits", wr::Vec2(0.5f, 0), wr::Vec2(0.5f, 0), wr::Vec2(10, 12), wr::Vec2(280, 72));
   auto* odometer = digits->gameObject().AddComponent<wr::RollingCounter>();
   odometer->integerDigits = 5;
   odometer->decimalPlaces = 1;

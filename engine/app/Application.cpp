@@ -8,6 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/HostLink.h"
+#include "engine/app/SimulatedCutout.h"
+#include <cstdio>
+#include <limits>
 #include "engine/physics/Physics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/components/RenderSystem.h"
@@ -98,6 +101,7 @@ bool Application::Start() {
 
   engine_->RunStartupHooks(StartupPhase::ProcessStart);
   if (content_) content_(*this);
+  if (const DeviceProfile* device = platform_->SimulatedDevice()) AddSimulatedCutout(*engine_, *device);
   engine_->RunStartupHooks(StartupPhase::BeforeFirstSceneLoad);
   std::string first = config_.firstScene;
   if (first.empty()) {
@@ -134,12 +138,35 @@ void Application::SyncScreen() {
   if (ui_) ui_->SetScreenSize(s.width, s.height);
 }
 
+void Application::PollDeviceInsets() {
+  // The system reports cut-outs once the window is attached and again on
+  // rotation; asking twice a second is plenty and costs one host call.
+  HostLink* host = engine_->Service<HostLink>();
+  if (!host || !host->HasHost() || insetPollFrames_-- > 0) return;
+  insetPollFrames_ = 30;
+  std::optional<std::string> reply = host->CallString("getSafeInsets");
+  if (!reply) {
+    // An activity without the method answers the same every time: stop asking.
+    insetPollFrames_ = std::numeric_limits<int>::max();
+    return;
+  }
+  SafeInsets in;
+  if (std::sscanf(reply->c_str(), "%d,%d,%d,%d", &in.left, &in.top, &in.right, &in.bottom) != 4) {
+    Log::Warning("App: host safe insets '" + *reply + "' are not left,top,right,bottom");
+    return;
+  }
+  if (in == platform_->DeviceInsets()) return;
+  platform_->SetDeviceInsets(in);
+  SyncScreen();
+}
+
 bool Application::Frame() {
   if (!started_ || stopped_) return false;
   PlatformEvents events;
   input_->BeginFrame();
   platform_->PumpEvents(*input_, events);
   if (events.resized) SyncScreen();
+  PollDeviceInsets();
   if (events.paused) engine_->ApplicationPause(true);
   if (events.resumed) engine_->ApplicationPause(false);
 

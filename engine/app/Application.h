@@ -68,6 +68,8 @@ class Application {
 
  private:
   void SyncScreen();
+  void PollDeviceInsets();
+  int insetPollFrames_ = 0;
   AppConfig config_;
   ContentFn content_;
   std::filesystem::path dataFolder_;

@@ -8,6 +8,9 @@ namespace wr {
 namespace {
 
 constexpr int kMaxFps = 1000;
+// Surface sizes, pixels per side: a tiny test surface up to an 8K screen.
+constexpr int kMinSize = 16;
+constexpr int kMaxSize = 8192;
 
 // A whole decimal number, nothing before or after it.
 bool WholeNumber(std::string_view s, long long lo, long long hi, long long& out) {
@@ -55,6 +58,20 @@ bool ParseCommandLine(int argc, const char* const* argv, const CommandLineSpec& 
         return false;
       }
       out.config.fixedFrameTime = 1.0f / static_cast<float>(fps);
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !WholeNumber(std::string_view(v).substr(0, x), kMinSize, kMaxSize, w) ||
+          !WholeNumber(std::string_view(v).substr(x + 1), kMinSize, kMaxSize, h)) {
+        error = "--size needs WIDTHxHEIGHT, each a whole number from " + std::to_string(kMinSize) + " to " +
+                std::to_string(kMaxSize) + ", not '" + v + "'";
+        return false;
+      }
+      PlatformConfig& p = out.config.platform;
+      p.width = p.headlessWidth = static_cast<int>(w);
+      p.height = p.headlessHeight = static_cast<int>(h);
+      p.explicitSize = true;
     } else if (a == "--frames" && spec.frames) {
       long long n = 0;
       if (!value(v)) return false;

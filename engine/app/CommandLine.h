@@ -8,7 +8,7 @@ namespace wr {
 // The options the game binary and the playtest driver share, parsed by one
 // function so that both accept and refuse the same values.
 struct CommandLine {
-  AppConfig config;         // --headless/--offscreen/--window, --data, --scene, --fps
+  AppConfig config;         // --headless/--offscreen/--window, --data, --scene, --fps, --size WxH
   int frames = 0;           // --frames: 0 runs until quit
   std::string screenshot;   // --screenshot FILE
   bool quiet = false;       // --quiet

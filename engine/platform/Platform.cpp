@@ -27,7 +27,37 @@ Platform::Platform(const PlatformConfig& config)
       start_(std::chrono::steady_clock::now()),
       quality_(IsMobile() ? 1 : 2) {
   const char* notch = std::getenv("WR_SIMULATE_NOTCH");
-  if (notch && std::string(notch) == "1") SetSimulatedNotch(true);
+  if (notch && *notch) {
+    if (const DeviceProfile* device = FindDeviceProfile(notch))
+      SetSimulatedDevice(device);
+    else
+      Log::Warning(std::string("Platform: unknown WR_SIMULATE_NOTCH device '") + notch +
+                   "'; known: 1, notch, rounded, tablet");
+  }
+}
+
+namespace {
+constexpr DeviceProfile kLegacyNotch{"1", 0, 0, kSimulatedNotch, {}, 0};
+constexpr DeviceProfile kDevices[] = {
+    // A camera notch on the left edge, 80 px deep, and modest corners.
+    {"notch", 2400, 1080, {80, 0, 0, 0}, {0, 390, 80, 300}, 60},
+    // No notch; corners so round that the system keeps 90 px of each side clear.
+    {"rounded", 2340, 1080, {90, 0, 90, 0}, {}, 120},
+    {"tablet", 2560, 1600, {0, 0, 0, 0}, {}, 40},
+};
+}  // namespace
+
+const DeviceProfile* FindDeviceProfile(std::string_view name) {
+  if (name == kLegacyNotch.name) return &kLegacyNotch;
+  for (const DeviceProfile& d : kDevices)
+    if (name == d.name) return &d;
+  return nullptr;
+}
+
+void Platform::SetSimulatedDevice(const DeviceProfile* device) {
+  device_ = device;
+  if (device) SetSimulatedNotch(true, device->insets);
+  else SetSimulatedNotch(false);
 }
 
 void Platform::SetResolution(int width, int height, bool fullscreen) {
@@ -40,8 +70,13 @@ void Platform::SetResolution(int width, int height, bool fullscreen) {
 
 PixelRect Platform::SafeArea() const {
   int w = Width(), h = Height();
-  if (!notchEnabled_) return {0, 0, w, h};
-  SafeInsets in = notch_;
+  SafeInsets in = notchEnabled_ ? notch_ : deviceInsets_;
+  if (!notchEnabled_) {
+    // The device reports its insets in its current orientation already.
+    int left = std::clamp(in.left, 0, w), right = std::clamp(in.right, 0, w - left);
+    int top = std::clamp(in.top, 0, h), bottom = std::clamp(in.bottom, 0, h - top);
+    return {left, top, w - left - right, h - top - bottom};
+  }
   if (h > w) in = {notch_.bottom, notch_.left, notch_.top, notch_.right};  // rotated: notch on top
   int left = std::clamp(in.left, 0, w), right = std::clamp(in.right, 0, w - left);
   int top = std::clamp(in.top, 0, h), bottom = std::clamp(in.bottom, 0, h - top);
@@ -89,7 +124,15 @@ bool DisplayEnvironmentPresent() {
 #endif
 }
 
-std::unique_ptr<Platform> CreatePlatform(const PlatformConfig& config) {
+std::unique_ptr<Platform> CreatePlatform(const PlatformConfig& requested) {
+  PlatformConfig config = requested;
+  // A simulated device brings its screen size unless one was asked for.
+  const char* notch = std::getenv("WR_SIMULATE_NOTCH");
+  const DeviceProfile* device = notch ? FindDeviceProfile(notch) : nullptr;
+  if (device && device->width > 0 && !config.explicitSize) {
+    config.width = config.headlessWidth = device->width;
+    config.height = config.headlessHeight = device->height;
+  }
   PlatformConfig::Mode mode = config.mode;
   if (mode == PlatformConfig::Auto) {
     if (!DisplayEnvironmentPresent()) {

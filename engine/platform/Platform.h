@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformConfig.h"
@@ -28,6 +29,21 @@ struct SafeInsets {
 
 // A phone's notch on the left and its rounded corners on the right.
 constexpr SafeInsets kSimulatedNotch{80, 0, 40, 0};
+
+// A phone or tablet simulated on the desktop (WR_SIMULATE_NOTCH=NAME): its
+// screen size, the safe area its system would report, and the shapes that
+// hide the picture (drawn over the frame so that screenshots show them).
+struct DeviceProfile {
+  const char* name = "";
+  int width = 0, height = 0;  // landscape pixels
+  SafeInsets insets;
+  PixelRect cutout;           // the camera notch, landscape, top-left origin; empty when none
+  int cornerRadius = 0;       // rounded screen corners, pixels
+};
+// "notch": 2400x1080 with a camera notch on the left; "rounded": 2340x1080
+// with large rounded corners; "tablet": 2560x1600 with small rounded corners.
+// "1" is the legacy 80/40 px insets on the screen's own size. Null when unknown.
+const DeviceProfile* FindDeviceProfile(std::string_view name);
 
 // What happened during one PumpEvents. Reset at the start of every pump.
 struct PlatformEvents {
@@ -78,6 +94,13 @@ class Platform {
   PixelRect SafeArea() const;
   // Simulates a phone's cut-outs on desktop (also WR_SIMULATE_NOTCH=1).
   void SetSimulatedNotch(bool enabled, SafeInsets insets = kSimulatedNotch);
+  // The simulated device (WR_SIMULATE_NOTCH=NAME or set here), null when none.
+  const DeviceProfile* SimulatedDevice() const { return device_; }
+  void SetSimulatedDevice(const DeviceProfile* device);
+  // The cut-out insets the device's system reports (Android: the activity's
+  // display cutout, read through the host). Used unless a notch is simulated.
+  void SetDeviceInsets(SafeInsets insets) { deviceInsets_ = insets; }
+  SafeInsets DeviceInsets() const { return deviceInsets_; }
   bool IsMobile() const;
 
   int QualityLevel() const { return quality_; }
@@ -101,6 +124,8 @@ class Platform {
   std::chrono::steady_clock::time_point start_;
   SafeInsets notch_{};
   bool notchEnabled_ = false;
+  const DeviceProfile* device_ = nullptr;
+  SafeInsets deviceInsets_{};
   int quality_;
   bool quitRequested_ = false;
 };

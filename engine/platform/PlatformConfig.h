@@ -14,6 +14,8 @@ struct PlatformConfig {
   Mode mode = Auto;
   bool vsync = true;
   int headlessWidth = 1920, headlessHeight = 1080;
+  // Set by --size: the sizes above were asked for and a simulated device keeps them.
+  bool explicitSize = false;
   double targetFps = 60;  // used to pace frames when vsync is off or unavailable
 };
 

@@ -92,6 +92,11 @@ std::shared_ptr<Sprite> Circle(int diameter, const Color& color) {
   return Fill(diameter, diameter, color, [r](Vec2 p) { return glm::length(p - Vec2(r)) - (r - 0.5f); });
 }
 
+std::shared_ptr<Sprite> CornerMask(int size, const Color& color) {
+  float r = static_cast<float>(size);
+  return Fill(size, size, color, [r](Vec2 p) { return r - glm::length(p - Vec2(r)); });
+}
+
 std::shared_ptr<Sprite> Ring(int diameter, float thickness, const Color& color) {
   float r = diameter * 0.5f;
   float mid = r - 0.5f - thickness * 0.5f;

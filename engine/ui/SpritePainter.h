@@ -16,6 +16,10 @@ namespace sprite_painter {
 std::shared_ptr<Sprite> RoundedRect(int width, int height, float radius, const Color& fill,
                                     float lineWidth = 0, const Color& lineColor = Color::White());
 std::shared_ptr<Sprite> Circle(int diameter, const Color& color);
+// A size x size square filled outside the quarter circle centred on its
+// bottom-right texel corner: what a rounded screen corner hides (top-left
+// corner; mirror the image for the others).
+std::shared_ptr<Sprite> CornerMask(int size, const Color& color);
 std::shared_ptr<Sprite> Ring(int diameter, float thickness, const Color& color);
 std::shared_ptr<Sprite> Arrow(int size, ArrowDirection direction, const Color& color);
 std::shared_ptr<Sprite> Icon(PainterIcon icon, int size, const Color& color, float strokeWidth = 0);

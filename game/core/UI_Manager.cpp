@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Widgets.h"
+#include "engine/scene/TypeInfo.h"
 
 namespace game {
 
@@ -18,8 +19,15 @@ void Place(wr::RectTransform& r, wr::Vec2 anchor, wr::Vec2 pivot, wr::Vec2 posit
 
 void UI_Manager::Awake() {
   instance = this;
-  // The control captions component (MobileControlLabels) is added here, once
-  // per registry object, when the caption Part exists.
+  // The HUD's caption keeper lives in the HUD folder, which this registry
+  // does not see; it is added by its registered type name, once per object.
+  const wr::TypeInfo* labels = wr::TypeRegistry::Get().Find("MobileControlLabels");
+  if (labels && labels->create) {
+    bool present = false;
+    for (auto& c : gameObject().Components())
+      if (c->Type() == labels) present = true;
+    if (!present) gameObject().AddComponent(labels->create());
+  }
   ConfigureFuelDisplay();
 }
 
@@ -38,8 +46,8 @@ void UI_Manager::ConfigureFuelDisplay() {
     if (wr::GameObject* icon = slider->gameObject().FindChild("Image"))
       if (auto* rect = icon->GetComponent<wr::RectTransform>())
         Place(*rect, wr::Vec2(0, 0.5f), wr::Vec2(1, 0.5f), wr::Vec2(-10.3f, 2), wr::Vec2(46, 46));
-    // The round icon backing ("FuelIconBacking", tutorialCircle sprite) is
-    // added here once the interaction visual asset set exists.
+    // The light disc behind the fuel icon ("FuelIconBacking") is part of
+    // the gauge as the HUD builds it, drawn before the icon.
     if (i < fuelText.size())
       if (wr::Text* label = fuelText[i].Get()) {
         if (auto* rect = label->GetComponent<wr::RectTransform>())

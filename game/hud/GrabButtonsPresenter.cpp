@@ -3,6 +3,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/core/GameModeManager.h"
+#include "game/hud/ChineseOnlyUI.h"
+#include "game/hud/DashboardGauges.h"
+#include "game/hud/GameSafeArea.h"
+#include "game/hud/JoystickWithRunField.h"
+#include "game/hud/MobileButtonFeedback.h"
+#include "game/hud/MobileControlLabels.h"
+#include "packages/fpc/FpcPackage.h"
 
 namespace game {
 
@@ -49,6 +56,17 @@ void GrabButtonsPresenter::DescribeFields(wr::FieldList<GrabButtonsPresenter>& f
   f.Add("hand", &GrabButtonsPresenter::hand).Add("hud", &GrabButtonsPresenter::hud);
 }
 
-void RegisterHudLibrary() { wr::TypeRegistry::Get().Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter"); }
+void RegisterHudLibrary() {
+  // The sprint stick extends the package's stick: its base must be known first.
+  wr::RegisterFpcPackage();
+  auto& r = wr::TypeRegistry::Get();
+  r.Register<GrabButtonsPresenter, wr::Component>("GrabButtonsPresenter");
+  r.Register<GameSafeArea, wr::Component>("GameSafeArea");
+  r.Register<ChineseOnlyUI, wr::Component>("ChineseOnlyUI");
+  r.Register<MobileControlLabels, wr::Component>("MobileControlLabels");
+  r.Register<MobileButtonFeedback, wr::Component>("MobileButtonFeedback");
+  r.Register<JoystickWithRunField, wr::MovementJoystick>("JoystickWithRunField");
+  r.Register<DashboardGauges, wr::Component>("DashboardGauges");
+}
 
 }  // namespace game

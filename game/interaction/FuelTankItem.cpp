@@ -18,6 +18,8 @@
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GameEvents.h"
+#include "engine/ui/Image.h"
+#include "game/interaction/InteractionVisualAssets.h"
 #include "game/interaction/InterectableObjects.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -180,6 +182,14 @@ void FuelTankItem::CreateTransferMarker() {
   wr::RectTransform* marker = wr::ui_build::CreateRect(canvasObj, "FuelTransferValue", wr::Vec2(0.5f), wr::Vec2(0.5f),
                                                        wr::Vec2(0.5f), wr::Vec2(0), wr::Vec2(106, 74));
   marker->gameObject().SetLayer(canvasObj.Layer());
+  // A dark backing, so the poured litres read against the bright desert and the pale car body.
+  auto* backing = marker->gameObject().AddComponent<wr::Image>();
+  if (InteractionVisualAssets* assets = InteractionVisualAssets::Load(); assets && assets->tutorialButton) {
+    backing->SetSprite(assets->tutorialButton);
+    backing->SetType(wr::ImageType::Sliced);
+  }
+  backing->SetColor(wr::Color(0.05f, 0.06f, 0.08f, 0.72f));
+  backing->SetRaycastTarget(false);
   wr::Text* amount = wr::ui_build::CreateText(marker->gameObject(), "Amount", "", 25);
   amount->gameObject().SetLayer(canvasObj.Layer());
   amount->rectTransform()->Stretch();

@@ -1,5 +1,7 @@
 #include "packages/fpc/TouchControls.h"
 
+#include "engine/ui/Canvas.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -178,6 +180,13 @@ void TouchLookField::Update() {
   Vec2 delta = pending_;
   if (const Touch* t = input->FindTouch(pointerId_)) delta = t->delta;
   pending_ = Vec2(0);
+  // Per canvas unit, not per pixel: the same swipe across the screen turns
+  // as far on a small phone as on a large tablet. At the 1920 x 1080
+  // reference a canvas unit is a pixel, so the sensitivity keeps its meaning.
+  float scale = 1;
+  if (Canvas* canvas = Canvas::FindFor(gameObject()))
+    if (Canvas* root = canvas->RootCanvas(); root && root->ScaleFactor() > 0) scale = root->ScaleFactor();
+  delta /= scale;
   // Screen y grows downwards; "MY" is positive up.
   input->SetVirtualAxis("MX", delta.x * unitsPerPixel, sourceId_);
   input->SetVirtualAxis("MY", -delta.y * unitsPerPixel, sourceId_);

@@ -143,6 +143,7 @@ void RollingCounter::Build() {
     window->rectTransform()->SetAnchoredPosition(Vec2(x + w * 0.5f, 0));
     window->gameObject().AddComponent<RectMask2D>();
     Slot slot;
+    slot.window = Handle<Image>(window);
     for (int k = 0; k < 2; ++k) {
       Text* t = ui_build::CreateText(window->gameObject(), k == 0 ? "Digit" : "Incoming", "0", fontSize, Vec2(w, h));
       t->SetAlignment(TextAlign::MiddleCenter);
@@ -176,7 +177,11 @@ void RollingCounter::Refresh() {
     // next one comes in from below.
     cur->SetAnchoredPosition(Vec2(0, wl.roll * h));
     inc->SetAnchoredPosition(Vec2(0, wl.roll * h - h));
-    if (Text* t = s.currentText.Get()) t->SetText(significant || wl.digit != 0 ? std::to_string(wl.digit) : "");
+    bool shown = significant || wl.digit != 0;
+    if (Text* t = s.currentText.Get()) t->SetText(shown ? std::to_string(wl.digit) : "");
+    // A blank wheel has no window either: an empty dark box reads as a
+    // broken digit, the bare background as a shorter number.
+    if (Image* window = s.window.Get(); window && window->Enabled() != shown) window->SetEnabled(shown);
     if (Text* t = s.incomingText.Get()) t->SetText(std::to_string(wl.next));
   }
   drawn_ = std::move(wheels);

@@ -6,6 +6,7 @@
 #include "engine/ui/UiBehaviour.h"
 
 namespace wr {
+class Image;
 
 class RectTransform;
 class Text;
@@ -64,6 +65,7 @@ class RollingCounter : public UiBehaviour {
   struct Slot {
     Handle<RectTransform> current, incoming;
     Handle<Text> currentText, incomingText;
+    Handle<Image> window;
   };
   double Target() const;
   void Build();

@@ -39,7 +39,7 @@ std::span<const CommandInfo> CommandTable() {
                   [](R& r, L l) { return r.Get(l); }},
       CommandInfo{"set", 2, 3, "set PATH COMPONENT.FIELD|Class::field VALUE", "set a field (edge-case set-up only)",
                   [](R& r, L l) { return r.Set(l); }},
-      CommandInfo{"expect", 2, -1, "expect EXPR", "check an expectation (see below)",
+      CommandInfo{"expect", 1, -1, "expect EXPR", "check an expectation (see below)",
                   [](R& r, L l) { return r.Expect(l.words, 1); }},
       CommandInfo{"pref", 1, 4, "pref get|set|delete|dump", "read or write the preference store",
                   [](R& r, L l) { return r.Pref(l); }},

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/components/AudioSource.h"
@@ -13,6 +15,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
 #include "tools/playtest/FieldAccess.h"
 #include "tools/playtest/ObjectPath.h"
 #include "tools/playtest/ScriptRunner.h"
@@ -209,6 +213,24 @@ Outcome ScriptRunner::Set(const ScriptLine& line) {
   return Outcome::Ok();
 }
 
+namespace {
+// Runs of ASCII letters, outside rich-text tags ("<color=#fff>").
+std::vector<std::string> LatinWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string current;
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '<') inTag = true;
+    bool letter = !inTag && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    if (letter) current += c;
+    else if (!current.empty()) words.push_back(std::exchange(current, {}));
+    if (c == '>') inTag = false;
+  }
+  if (!current.empty()) words.push_back(current);
+  return words;
+}
+}  // namespace
+
 bool ScriptRunner::Evaluate(const std::vector<Word>& w, size_t first, bool& held, std::string& detail) {
   auto at = [&](size_t k) -> const Word& { return w[first + k]; };
   const std::string& head = at(0).text;
@@ -238,6 +260,28 @@ bool ScriptRunner::Evaluate(const std::vector<Word>& w, size_t first, bool& held
     }
     held = text == at(2).text;
     detail = "text is " + text.dump();
+    return true;
+  }
+  if (!at(0).quoted && head == "chinese-only") {
+    // Every text the player can see: no Latin word except the ones named
+    // (car models, kept units). Digits and signs are not words.
+    std::set<std::string> allowed;
+    for (size_t k = first + 1; k < w.size(); ++k) allowed.insert(w[k].text);
+    std::vector<std::string> shown;
+    for (Text* t : engine.FindObjectsOfType<Text>(false))
+      if (t->gameObject().ActiveInHierarchy() && t->Enabled() && t->GetColor().a > 0) shown.push_back(t->GetText());
+    for (WorldText* t : engine.FindObjectsOfType<WorldText>(false))
+      if (t->gameObject().ActiveInHierarchy()) shown.push_back(t->text);
+    held = true;
+    for (const std::string& text : shown) {
+      for (const std::string& word : LatinWords(text)) {
+        if (allowed.count(word)) continue;
+        held = false;
+        detail += (detail.empty() ? "Latin text on screen: " : ", ") + ("\"" + text + "\"");
+        break;
+      }
+    }
+    if (held) detail = std::to_string(shown.size()) + " visible texts, all Chinese";
     return true;
   }
   if (!at(0).quoted && head == "log") {

@@ -152,6 +152,7 @@ bool CheckExpectation(const std::vector<Word>& w, size_t first, std::string& err
       error = "expected 'text PATH \"...\"'";
       return false;
     }
+    if (head == "chinese-only") return true;  // optional words that may stay Latin
     if (head == "log") {
       if (n == 2) return true;
       error = "expected 'log \"...\"'";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wr {
@@ -43,6 +44,16 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_TRUE(Parse({"-"}, kDriver).ok);  // standard input
   EXPECT_TRUE(Parse({"--frames", "2147483647"}, kGame).ok);
   EXPECT_TRUE(Parse({"--fps", "1000"}, kGame).ok);
+
+  // --size sets the window, offscreen and headless surfaces alike, and marks
+  // them as asked for (a simulated device then keeps them).
+  p = Parse({"--size", "2400x1080", "x.play"}, kDriver);
+  ASSERT_TRUE(p.ok) << p.error;
+  const PlatformConfig& platform = p.args.config.platform;
+  EXPECT_EQ(std::make_pair(platform.width, platform.height), std::make_pair(2400, 1080));
+  EXPECT_EQ(std::make_pair(platform.headlessWidth, platform.headlessHeight), std::make_pair(2400, 1080));
+  EXPECT_TRUE(platform.explicitSize);
+  EXPECT_FALSE(Parse({"x.play"}, kDriver).args.config.platform.explicitSize);
 }
 
 TEST(CommandLine, RefusesWhatItCannotTakeAndSaysWhat) {
@@ -64,6 +75,12 @@ TEST(CommandLine, RefusesWhatItCannotTakeAndSaysWhat) {
       {{"--fps", "2.5"}, kGame, "--fps needs a whole number"},
       {{"--fps", "1001"}, kGame, "--fps needs a whole number"},
       {{"--fps", "-5"}, kDriver, "--fps needs a whole number"},
+      {{"--size"}, kGame, "--size needs a value"},
+      {{"--size", "1920"}, kGame, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "1920x"}, kGame, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "0x1080"}, kGame, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "1920x1080x3"}, kGame, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "9000x1080"}, kGame, "--size needs WIDTHxHEIGHT"},
       {{"--data"}, kGame, "--data needs a value"},
       {{"--data", "--headless"}, kGame, "--data needs a value"},
       {{"--data", "x.play"}, kDriver, "no script given"},

@@ -94,6 +94,48 @@ TEST(PlatformSafeArea, WholeScreenUnlessANotchIsSimulated) {
   EXPECT_EQ(HeadlessPlatform().SafeArea(), (PixelRect{80, 0, 1800, 1080})) << "from the environment";
 }
 
+TEST(PlatformSafeArea, SimulatedDevicesBringTheirScreenAndInsets) {
+  struct Case {
+    const char* device;
+    bool explicitSize;
+    PixelSize size;
+    PixelRect safe;
+  } cases[] = {
+      {"notch", false, {2400, 1080}, {80, 0, 2320, 1080}},
+      {"rounded", false, {2340, 1080}, {90, 0, 2160, 1080}},
+      {"tablet", false, {2560, 1600}, {0, 0, 2560, 1600}},
+      // --size wins over the device's own screen; the insets stay.
+      {"notch", true, {1000, 500}, {80, 0, 920, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    ScopedEnv notch("WR_SIMULATE_NOTCH", c.device);
+    PlatformConfig config;
+    config.mode = PlatformConfig::Headless;
+    config.explicitSize = c.explicitSize;
+    config.headlessWidth = 1000;
+    config.headlessHeight = 500;
+    auto platform = CreatePlatform(config);
+    ASSERT_NE(platform->SimulatedDevice(), nullptr);
+    EXPECT_EQ((PixelSize{platform->Width(), platform->Height()}), c.size);
+    EXPECT_EQ(platform->SafeArea(), c.safe);
+  }
+  LogCapture log;
+  ScopedEnv unknown("WR_SIMULATE_NOTCH", "foldable");
+  HeadlessPlatform platform;
+  EXPECT_EQ(platform.SimulatedDevice(), nullptr);
+  EXPECT_EQ(platform.SafeArea(), (PixelRect{0, 0, 1920, 1080})) << "an unknown device simulates nothing";
+  EXPECT_TRUE(log.Contains("unknown WR_SIMULATE_NOTCH device 'foldable'"));
+}
+
+TEST(PlatformSafeArea, TheDeviceReportedInsetsShapeTheSafeArea) {
+  HeadlessPlatform platform;
+  platform.SetDeviceInsets({0, 96, 0, 48});  // a portrait-style top cut-out and a home bar
+  EXPECT_EQ(platform.SafeArea(), (PixelRect{0, 96, 1920, 936}));
+  platform.SetDeviceInsets({5000, 0, 0, 0});
+  EXPECT_EQ(platform.SafeArea(), (PixelRect{1920, 0, 0, 1080})) << "clamped to the screen";
+}
+
 TEST(PlatformSettings, QualityAndResolutionAreKept) {
   HeadlessPlatform platform;
   EXPECT_EQ(platform.QualityLevel(), 2) << "desktop starts on high";

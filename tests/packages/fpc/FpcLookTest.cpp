@@ -103,6 +103,31 @@ TEST_F(Look, LookFieldDragTurnsByTheSensitivityAndStopsOnRelease) {
   EXPECT_NEAR(DeltaAngle(0, player->transform().EulerAngles().y), fpc->Yaw(), 1e-2f);
 }
 
+// The same swipe across a tenth of the screen turns as far on a small
+// screen as on the 1920 x 1080 reference, whose turn it keeps.
+TEST_F(Look, ASwipeAcrossTheSameShareOfTheScreenTurnsTheSameAtAnySize) {
+  Load(Yard);
+  fpc->SetSensitivity(10.0f);
+  auto swipe = [&](int width, int height) {
+    ui->SetScreenSize(width, height);
+    Frame();
+    const Vec2 start(width * 0.75f, height * 0.5f);
+    float yaw0 = fpc->Yaw();
+    Frame([&] { input->OnTouch(8, TouchPhase::Began, start); });
+    for (int i = 1; i <= 4; ++i)
+      Frame([&] { input->OnTouch(8, TouchPhase::Moved, start + Vec2(width * 0.025f * i, 0)); });
+    Frame([&] { input->OnTouch(8, TouchPhase::Ended, start + Vec2(width * 0.1f, 0)); });
+    Frames(2);
+    return DeltaAngle(yaw0, fpc->Yaw());
+  };
+  float reference = swipe(1920, 1080);
+  float small = swipe(960, 540);
+  float large = swipe(3840, 2160);
+  EXPECT_GT(reference, 1.0f);
+  EXPECT_NEAR(small, reference, reference * 0.02f);
+  EXPECT_NEAR(large, reference, reference * 0.02f);
+}
+
 TEST_F(Look, PitchIsClampedAtTheLimit) {
   Load(Yard);
   for (int i = 0; i < 10; ++i) {

@@ -6,4 +6,5 @@ public class Activity {
     protected void onDestroy() {}
     public void runOnUiThread(Runnable action) { action.run(); }
     public void finishAffinity() {}
+    public android.view.Window getWindow() { return null; }
 }

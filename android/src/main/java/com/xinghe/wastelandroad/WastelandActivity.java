@@ -32,6 +32,13 @@ public class WastelandActivity extends SDLActivity {
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         currentActivity = this;
+        // Draw under the notch too: the game keeps its controls out of it
+        // itself (getSafeInsets), so the picture fills the whole screen.
+        if (android.os.Build.VERSION.SDK_INT >= 28 && getWindow() != null) {
+            android.view.WindowManager.LayoutParams lp = getWindow().getAttributes();
+            lp.layoutInDisplayCutoutMode = android.view.WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+            getWindow().setAttributes(lp);
+        }
     }
 
     @Override
@@ -51,6 +58,21 @@ public class WastelandActivity extends SDLActivity {
     public String getSoftware() { return adverts.registrationNumber(); }
     public int getAge() { return adverts.ageRating(); }
     public int getPlan() { return adverts.plan(); }
+
+    /**
+     * The display cut-out's safe insets, "left,top,right,bottom" in pixels of
+     * the game's surface; "0,0,0,0" before the window is attached or on
+     * systems without cut-out support (before API 28).
+     */
+    public String getSafeInsets() {
+        if (android.os.Build.VERSION.SDK_INT < 28) return "0,0,0,0";
+        android.view.View decor = getWindow() != null ? getWindow().getDecorView() : null;
+        android.view.WindowInsets insets = decor != null ? decor.getRootWindowInsets() : null;
+        android.view.DisplayCutout cutout = insets != null ? insets.getDisplayCutout() : null;
+        if (cutout == null) return "0,0,0,0";
+        return cutout.getSafeInsetLeft() + "," + cutout.getSafeInsetTop() + "," + cutout.getSafeInsetRight() + ","
+                + cutout.getSafeInsetBottom();
+    }
 
     public void exit() {
         runOnUiThread(() -> {
