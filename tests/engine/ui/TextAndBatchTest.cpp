@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UiTestScene.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/SpritePainter.h"
 
 namespace wr {
@@ -150,7 +151,7 @@ TEST_F(TextWidget, SlicedImageKeepsBordersAndSiblingOrderIsDrawOrder) {
   };
   Load();
   const auto& batches = ui->Batches();
-  ASSERT_EQ(batches.size(), 2u);  // textured panel, then the plain top image
+  ASSERT_EQ(batches.size(), 2u);  // textured panel, then the plain top image (from the atlas's white block)
   ASSERT_EQ(batches[0].vertices.size(), 9u * 4);
   std::vector<float> xs, ys;
   for (const UiVertex& v : batches[0].vertices) {
@@ -163,13 +164,13 @@ TEST_F(TextWidget, SlicedImageKeepsBordersAndSiblingOrderIsDrawOrder) {
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   EXPECT_EQ(xs, (std::vector<float>{0, 9, 291, 300}));
   EXPECT_EQ(ys, (std::vector<float>{0, 9, 91, 100}));
-  EXPECT_EQ(batches[1].texture, nullptr);
+  EXPECT_EQ(batches[1].texture, SpriteAtlas::Current()->WhiteTexture());
   EXPECT_EQ(batches[1].vertices[0].rgba, PackRgba(0, 0, 255));
 
   panel->gameObject().SetAsLastSibling();
   ui->UpdateIfNeeded();
   ASSERT_EQ(ui->Batches().size(), 2u);
-  EXPECT_EQ(ui->Batches()[0].texture, nullptr);
+  EXPECT_EQ(ui->Batches()[0].texture, SpriteAtlas::Current()->WhiteTexture());
 }
 
 }  // namespace
