@@ -8,7 +8,8 @@
 // is Bullet's stepSimulation alone on the same world. The two alternate
 // frame by frame in one run, so both see the same bodies and contacts.
 //
-//   bench_play_scene [--headless|--offscreen|--window] [--seconds S]
+//   bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N]
+//                    [--kind ITEM] [--garage-only]
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,8 +100,9 @@ class Bench {
   wr::Input& In() { return runner_.App()->GetInput(); }
 
   // Loose items dropped on the garage floor, a mix of every kind.
-  bool Spawn(int count) {
+  bool Spawn(int count, const std::string& only) {
     std::vector<std::string> kinds = {"fuel10", "fuel5", "cookie", "tomato", "EatWater", "0_disk", "pineapple"};
+    if (!only.empty()) kinds = {only};
     for (int i = 0; i < count; ++i) {
       float x = 6.0f + static_cast<float>(i % 10) * 1.1f;
       float z = 622.0f + static_cast<float>((i / 10) % 10) * 1.1f;
@@ -193,7 +195,9 @@ int main(int argc, char** argv) {
   config.platform.mode = wr::PlatformConfig::Headless;
   config.fixedFrameTime = kStep;
   float seconds = 6;
+  bool garageOnly = false;
   std::vector<int> itemCounts = {0, 100, 500};
+  std::string onlyKind;  // all loose items of one kind ("fuel10": a hundred cans and their labels)
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") config.platform.mode = wr::PlatformConfig::Headless;
@@ -201,8 +205,10 @@ int main(int argc, char** argv) {
     else if (a == "--window") config.platform.mode = wr::PlatformConfig::Window;
     else if (a == "--seconds" && i + 1 < argc) seconds = static_cast<float>(std::atof(argv[++i]));
     else if (a == "--items" && i + 1 < argc) itemCounts = {std::atoi(argv[++i])};
+    else if (a == "--kind" && i + 1 < argc) onlyKind = argv[++i];
+    else if (a == "--garage-only") garageOnly = true;
     else {
-      std::cerr << "usage: bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N]\n";
+      std::cerr << "usage: bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N] [--kind ITEM] [--garage-only]\n";
       return 2;
     }
   }
@@ -217,7 +223,7 @@ int main(int argc, char** argv) {
       Bench b(config);
       if (!b.Start()) return 1;
       bool ok = b.Do("scene Menu") && b.Do("frames 3") && b.Do("click Canvas/StartGame/Image/PlayButton") &&
-                b.Do("scene GameLong") && b.Do("frames 30") && b.Spawn(items) && b.Do("frames 100");
+                b.Do("scene GameLong") && b.Do("frames 30") && b.Spawn(items, onlyKind) && b.Do("frames 100");
       if (!ok) return 1;
 
       // The player walks a loop in the garage, looking about.
@@ -233,20 +239,25 @@ int main(int argc, char** argv) {
 
       // Fit the engine and wheels, get in, start up, and go out on the road
       // shortly before the wrap anchor.
-      ok = b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
+      ok = garageOnly || b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
            b.Do("teleport \"#0_disk (1)\" 14.32 4.47 632.79") && b.Do("teleport \"#0_disk (2)\" 15.68 4.45 635.21") &&
            b.Do("teleport \"#0_disk (3)\" 14.32 4.45 635.21") &&
            b.Do("until #1_j_car/Wheels/Wheel_RR/Mount InterectableObjects.nowDetail != null timeout 2") &&
+           // A new run's car has its panels off: the left front door goes back first.
+           b.Do("wait 1") && b.Do("teleport #Door_FL_Panel 15.83 4.72 633.5") &&
+           b.Do("until #1_j_car/Door_FL/Door_FL_Panel Transform.localPosition ~= (0,0,0) timeout 2") &&
            b.Do("walkto 17.3 634.0") && b.Do("aim #1_j_car/Door_FL") && b.Do("click #QuickEnterCar") && b.Do("key I") &&
            b.Do("expect #1_j_car VehicleController.engineRunning == true") &&
            b.Do("set #1_j_car Transform.eulerAngles (0,90,0)") && b.Do("teleport #1_j_car 1720 4.6 597") &&
            b.Do("frames 30") && b.Do("drive 1 0 3");
       if (!ok) return 1;
-      b.car_ = b.Eng().Scenes().ActiveScene()->FindAnywhere("1_j_car");
-      Phase highway{"highway"};
-      b.Measure(highway, frames, [&](int) { b.In().SetVirtualAxis("Vertical", 1, kSource); });
-      b.In().ReleaseVirtualAxis("Vertical", kSource);
-      Print(highway, items, true);
+      if (!garageOnly) {
+        b.car_ = b.Eng().Scenes().ActiveScene()->FindAnywhere("1_j_car");
+        Phase highway{"highway"};
+        b.Measure(highway, frames, [&](int) { b.In().SetVirtualAxis("Vertical", 1, kSource); });
+        b.In().ReleaseVirtualAxis("Vertical", kSource);
+        Print(highway, items, true);
+      }
     }
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
