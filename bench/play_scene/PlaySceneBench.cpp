@@ -34,6 +34,7 @@
 #include "engine/physics/detail/Bullet.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "tools/playtest/FrameProbe.h"
 #include "tools/playtest/ScriptRunner.h"
 
@@ -77,6 +78,7 @@ struct Phase {
   Stat fixedStep, bare;  // per fixed step
   Stat logic, physics, ui, render, frameCpu, frameWall, logicPhysicsUi;
   Stat drawCalls;
+  int frames = 0, uiRebuilds = 0, uiFullRebuilds = 0;  // frames whose UI was re-batched, and of those in whole
   double rssStart = 0, rssEnd = 0;
   bool wrapped = false;
 };
@@ -126,8 +128,15 @@ class Bench {
     for (int i = 0; i < frames; ++i) {
       input(i);
       size_t steps0 = World().StepCount();
+      wr::UiSystem* uiSystem = e.System<wr::UiSystem>();
+      const uint64_t uiRevision = uiSystem ? uiSystem->BatchRevision() : 0;
       double w0 = Now(), c0 = ProcessCpu();
       runner_.App()->Frame();
+      ++p.frames;
+      if (uiSystem && uiSystem->BatchRevision() != uiRevision) {
+        ++p.uiRebuilds;
+        if (uiSystem->LastUpdateWasFull()) ++p.uiFullRebuilds;
+      }
       double wall = Now() - w0, cpu = ProcessCpu() - c0;
       size_t steps = World().StepCount() - steps0;
       double fixed = at(wr::FramePhase::FixedUpdate) + at(wr::FramePhase::Simulate) + at(wr::FramePhase::Triggers) +
@@ -183,6 +192,7 @@ void Print(Phase& p, int items, bool uiMeasured) {
   line("frame cpu (process)", p.frameCpu);
   line("frame wall", p.frameWall);
   std::printf("  draw calls         %8.0f median, %.0f max\n", p.drawCalls.Quantile(0.5), p.drawCalls.Quantile(1.0));
+  std::printf("  ui re-batched      %d of %d frames (%d in whole)\n", p.uiRebuilds, p.frames, p.uiFullRebuilds);
   std::printf("  resident memory    %8.1f MB -> %.1f MB\n", p.rssStart, p.rssEnd);
   if (p.name == "highway") std::printf("  crossed the wrap   %s\n", p.wrapped ? "yes" : "NO");
   std::printf("physics ratio ours/bare: %.2f\n", p.fixedStep.Quantile(0.5) / std::max(1e-9, p.bare.Quantile(0.5)));
