@@ -9,7 +9,7 @@
 // frame by frame in one run, so both see the same bodies and contacts.
 //
 //   bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N]
-//                    [--kind ITEM] [--garage-only]
+//                    [--kind ITEM] [--garage-only] [--settle S]
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,6 +206,9 @@ int main(int argc, char** argv) {
   config.fixedFrameTime = kStep;
   float seconds = 6;
   bool garageOnly = false;
+  // Seconds the dropped items get to fall and settle before the garage is
+  // measured: 2 s leaves piles still tumbling, 20 s lets most of them sleep.
+  float settleSeconds = 2;
   std::vector<int> itemCounts = {0, 100, 500};
   std::string onlyKind;  // all loose items of one kind ("fuel10": a hundred cans and their labels)
   for (int i = 1; i < argc; ++i) {
@@ -217,8 +220,9 @@ int main(int argc, char** argv) {
     else if (a == "--items" && i + 1 < argc) itemCounts = {std::atoi(argv[++i])};
     else if (a == "--kind" && i + 1 < argc) onlyKind = argv[++i];
     else if (a == "--garage-only") garageOnly = true;
+    else if (a == "--settle" && i + 1 < argc) settleSeconds = static_cast<float>(std::atof(argv[++i]));
     else {
-      std::cerr << "usage: bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N] [--kind ITEM] [--garage-only]\n";
+      std::cerr << "usage: bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N] [--kind ITEM] [--garage-only] [--settle S]\n";
       return 2;
     }
   }
@@ -233,7 +237,8 @@ int main(int argc, char** argv) {
       Bench b(config);
       if (!b.Start()) return 1;
       bool ok = b.Do("scene Menu") && b.Do("frames 3") && b.Do("click Canvas/StartGame/Image/PlayButton") &&
-                b.Do("scene GameLong") && b.Do("frames 30") && b.Spawn(items, onlyKind) && b.Do("frames 100");
+                b.Do("scene GameLong") && b.Do("frames 30") && b.Spawn(items, onlyKind) &&
+                b.Do("frames " + std::to_string(std::max(1, static_cast<int>(settleSeconds / kStep))));
       if (!ok) return 1;
 
       // The player walks a loop in the garage, looking about.
