@@ -241,6 +241,9 @@ int main(int argc, char** argv) {
                 b.Do("frames " + std::to_string(std::max(1, static_cast<int>(settleSeconds / kStep))));
       if (!ok) return 1;
 
+      // Where the run puts the player, to walk to the car from there later.
+      wr::GameObject* player = b.Eng().Scenes().ActiveScene()->FindAnywhere("Player");
+      const wr::Vec3 start = player ? player->transform().Position() : wr::Vec3(0);
       // The player walks a loop in the garage, looking about.
       Phase garage{"garage"};
       b.Measure(garage, frames, [&](int i) {
@@ -254,14 +257,16 @@ int main(int argc, char** argv) {
 
       // Fit the engine and wheels, get in, start up, and go out on the road
       // shortly before the wrap anchor.
-      ok = garageOnly || b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
+      char back[160];
+      std::snprintf(back, sizeof back, "pose @GameModeManager.player %.3f %.3f %.3f 0 0", start.x, start.y, start.z);
+      ok = garageOnly || (player ? b.Do(back) : true) && b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
            b.Do("teleport \"#0_disk (1)\" 14.32 4.47 632.79") && b.Do("teleport \"#0_disk (2)\" 15.68 4.45 635.21") &&
            b.Do("teleport \"#0_disk (3)\" 14.32 4.45 635.21") &&
            b.Do("until #1_j_car/Wheels/Wheel_RR/Mount InterectableObjects.nowDetail != null timeout 2") &&
            // A new run's car has its panels off: the left front door goes back first.
            b.Do("wait 1") && b.Do("teleport #Door_FL_Panel 15.83 4.72 633.5") &&
            b.Do("until #1_j_car/Door_FL/Door_FL_Panel Transform.localPosition ~= (0,0,0) timeout 2") &&
-           b.Do("walkto 17.3 634.0") && b.Do("aim #1_j_car/Door_FL") && b.Do("click #QuickEnterCar") && b.Do("key I") &&
+           b.Do("walkto 17.3 634.0") && b.Do("aim #1_j_car/Door_FL") && b.Do("until active #QuickEnterCar timeout 1") && b.Do("click #QuickEnterCar") && b.Do("key I") &&
            b.Do("expect #1_j_car VehicleController.engineRunning == true") &&
            b.Do("set #1_j_car Transform.eulerAngles (0,90,0)") && b.Do("teleport #1_j_car 1720 4.6 597") &&
            b.Do("frames 30") && b.Do("drive 1 0 3");
