@@ -8,7 +8,8 @@
 // is Bullet's stepSimulation alone on the same world. The two alternate
 // frame by frame in one run, so both see the same bodies and contacts.
 //
-//   bench_play_scene [--headless|--offscreen|--window] [--seconds S]
+//   bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N]
+//                    [--kind ITEM] [--garage-only] [--settle S]
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "engine/physics/detail/Bullet.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "tools/playtest/FrameProbe.h"
 #include "tools/playtest/ScriptRunner.h"
 
@@ -76,6 +78,7 @@ struct Phase {
   Stat fixedStep, bare;  // per fixed step
   Stat logic, physics, ui, render, frameCpu, frameWall, logicPhysicsUi;
   Stat drawCalls;
+  int frames = 0, uiRebuilds = 0, uiFullRebuilds = 0;  // frames whose UI was re-batched, and of those in whole
   double rssStart = 0, rssEnd = 0;
   bool wrapped = false;
 };
@@ -99,8 +102,9 @@ class Bench {
   wr::Input& In() { return runner_.App()->GetInput(); }
 
   // Loose items dropped on the garage floor, a mix of every kind.
-  bool Spawn(int count) {
+  bool Spawn(int count, const std::string& only) {
     std::vector<std::string> kinds = {"fuel10", "fuel5", "cookie", "tomato", "EatWater", "0_disk", "pineapple"};
+    if (!only.empty()) kinds = {only};
     for (int i = 0; i < count; ++i) {
       float x = 6.0f + static_cast<float>(i % 10) * 1.1f;
       float z = 622.0f + static_cast<float>((i / 10) % 10) * 1.1f;
@@ -124,8 +128,15 @@ class Bench {
     for (int i = 0; i < frames; ++i) {
       input(i);
       size_t steps0 = World().StepCount();
+      wr::UiSystem* uiSystem = e.System<wr::UiSystem>();
+      const uint64_t uiRevision = uiSystem ? uiSystem->BatchRevision() : 0;
       double w0 = Now(), c0 = ProcessCpu();
       runner_.App()->Frame();
+      ++p.frames;
+      if (uiSystem && uiSystem->BatchRevision() != uiRevision) {
+        ++p.uiRebuilds;
+        if (uiSystem->LastUpdateWasFull()) ++p.uiFullRebuilds;
+      }
       double wall = Now() - w0, cpu = ProcessCpu() - c0;
       size_t steps = World().StepCount() - steps0;
       double fixed = at(wr::FramePhase::FixedUpdate) + at(wr::FramePhase::Simulate) + at(wr::FramePhase::Triggers) +
@@ -181,6 +192,7 @@ void Print(Phase& p, int items, bool uiMeasured) {
   line("frame cpu (process)", p.frameCpu);
   line("frame wall", p.frameWall);
   std::printf("  draw calls         %8.0f median, %.0f max\n", p.drawCalls.Quantile(0.5), p.drawCalls.Quantile(1.0));
+  std::printf("  ui re-batched      %d of %d frames (%d in whole)\n", p.uiRebuilds, p.frames, p.uiFullRebuilds);
   std::printf("  resident memory    %8.1f MB -> %.1f MB\n", p.rssStart, p.rssEnd);
   if (p.name == "highway") std::printf("  crossed the wrap   %s\n", p.wrapped ? "yes" : "NO");
   std::printf("physics ratio ours/bare: %.2f\n", p.fixedStep.Quantile(0.5) / std::max(1e-9, p.bare.Quantile(0.5)));
@@ -193,7 +205,12 @@ int main(int argc, char** argv) {
   config.platform.mode = wr::PlatformConfig::Headless;
   config.fixedFrameTime = kStep;
   float seconds = 6;
+  bool garageOnly = false;
+  // Seconds the dropped items get to fall and settle before the garage is
+  // measured: 2 s leaves piles still tumbling, 20 s lets most of them sleep.
+  float settleSeconds = 2;
   std::vector<int> itemCounts = {0, 100, 500};
+  std::string onlyKind;  // all loose items of one kind ("fuel10": a hundred cans and their labels)
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") config.platform.mode = wr::PlatformConfig::Headless;
@@ -201,8 +218,11 @@ int main(int argc, char** argv) {
     else if (a == "--window") config.platform.mode = wr::PlatformConfig::Window;
     else if (a == "--seconds" && i + 1 < argc) seconds = static_cast<float>(std::atof(argv[++i]));
     else if (a == "--items" && i + 1 < argc) itemCounts = {std::atoi(argv[++i])};
+    else if (a == "--kind" && i + 1 < argc) onlyKind = argv[++i];
+    else if (a == "--garage-only") garageOnly = true;
+    else if (a == "--settle" && i + 1 < argc) settleSeconds = static_cast<float>(std::atof(argv[++i]));
     else {
-      std::cerr << "usage: bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N]\n";
+      std::cerr << "usage: bench_play_scene [--headless|--offscreen|--window] [--seconds S] [--items N] [--kind ITEM] [--garage-only] [--settle S]\n";
       return 2;
     }
   }
@@ -217,9 +237,13 @@ int main(int argc, char** argv) {
       Bench b(config);
       if (!b.Start()) return 1;
       bool ok = b.Do("scene Menu") && b.Do("frames 3") && b.Do("click Canvas/StartGame/Image/PlayButton") &&
-                b.Do("scene GameLong") && b.Do("frames 30") && b.Spawn(items) && b.Do("frames 100");
+                b.Do("scene GameLong") && b.Do("frames 30") && b.Spawn(items, onlyKind) &&
+                b.Do("frames " + std::to_string(std::max(1, static_cast<int>(settleSeconds / kStep))));
       if (!ok) return 1;
 
+      // Where the run puts the player, to walk to the car from there later.
+      wr::GameObject* player = b.Eng().Scenes().ActiveScene()->FindAnywhere("Player");
+      const wr::Vec3 start = player ? player->transform().Position() : wr::Vec3(0);
       // The player walks a loop in the garage, looking about.
       Phase garage{"garage"};
       b.Measure(garage, frames, [&](int i) {
@@ -233,20 +257,27 @@ int main(int argc, char** argv) {
 
       // Fit the engine and wheels, get in, start up, and go out on the road
       // shortly before the wrap anchor.
-      ok = b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
+      char back[160];
+      std::snprintf(back, sizeof back, "pose @GameModeManager.player %.3f %.3f %.3f 0 0", start.x, start.y, start.z);
+      ok = garageOnly || (player ? b.Do(back) : true) && b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
            b.Do("teleport \"#0_disk (1)\" 14.32 4.47 632.79") && b.Do("teleport \"#0_disk (2)\" 15.68 4.45 635.21") &&
            b.Do("teleport \"#0_disk (3)\" 14.32 4.45 635.21") &&
            b.Do("until #1_j_car/Wheels/Wheel_RR/Mount InterectableObjects.nowDetail != null timeout 2") &&
-           b.Do("walkto 17.3 634.0") && b.Do("aim #1_j_car/Door_FL") && b.Do("click #QuickEnterCar") && b.Do("key I") &&
+           // A new run's car has its panels off: the left front door goes back first.
+           b.Do("wait 1") && b.Do("teleport #Door_FL_Panel 15.83 4.72 633.5") &&
+           b.Do("until #1_j_car/Door_FL/Door_FL_Panel Transform.localPosition ~= (0,0,0) timeout 2") &&
+           b.Do("walkto 17.3 634.0") && b.Do("aim #1_j_car/Door_FL") && b.Do("until active #QuickEnterCar timeout 1") && b.Do("click #QuickEnterCar") && b.Do("key I") &&
            b.Do("expect #1_j_car VehicleController.engineRunning == true") &&
            b.Do("set #1_j_car Transform.eulerAngles (0,90,0)") && b.Do("teleport #1_j_car 1720 4.6 597") &&
            b.Do("frames 30") && b.Do("drive 1 0 3");
       if (!ok) return 1;
-      b.car_ = b.Eng().Scenes().ActiveScene()->FindAnywhere("1_j_car");
-      Phase highway{"highway"};
-      b.Measure(highway, frames, [&](int) { b.In().SetVirtualAxis("Vertical", 1, kSource); });
-      b.In().ReleaseVirtualAxis("Vertical", kSource);
-      Print(highway, items, true);
+      if (!garageOnly) {
+        b.car_ = b.Eng().Scenes().ActiveScene()->FindAnywhere("1_j_car");
+        Phase highway{"highway"};
+        b.Measure(highway, frames, [&](int) { b.In().SetVirtualAxis("Vertical", 1, kSource); });
+        b.In().ReleaseVirtualAxis("Vertical", kSource);
+        Print(highway, items, true);
+      }
     }
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);

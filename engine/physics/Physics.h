@@ -21,6 +21,14 @@ void RegisterPhysicsLibrary();
 void InstallPhysics(Engine& engine);
 
 enum class QueryTriggers : uint8_t { Collide, Ignore };
+// Which colliders an overlap query tests at all. Narrowing it skips the
+// exact shape test (the costly part next to a triangle-mesh terrain) for
+// everything else: a ladder probe asks for triggers, a push probe for moving bodies.
+enum class OverlapOnly : uint8_t {
+  All,
+  Triggers,
+  MovingBodies,  // colliders of bodies that are neither static nor kinematic
+};
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -50,7 +58,8 @@ class Physics {
                                             uint32_t layerMask = Layers::kDefaultRaycastMask,
                                             QueryTriggers triggers = QueryTriggers::Collide);
   // Colliders touching or inside the sphere, triggers included.
-  static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u);
+  static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
+                                              OverlapOnly only = OverlapOnly::All);
   // Axis-aligned overlap of two world bounds; touching counts.
   static bool BoundsOverlap(const Bounds& a, const Bounds& b);
 

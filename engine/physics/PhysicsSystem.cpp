@@ -134,10 +134,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, u
   return out;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t mask) {
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t mask, OverlapOnly only) {
   std::vector<Collider*> out;
   for (PhysicsWorld* w : QueryWorlds()) {
-    auto found = w->OverlapSphere(center, radius, mask);
+    auto found = w->OverlapSphere(center, radius, mask, only);
     out.insert(out.end(), found.begin(), found.end());
   }
   return out;

@@ -33,7 +33,8 @@ class PhysicsWorld : public Scene::ExtensionBase {
 
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask, QueryTriggers triggers);
   std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, QueryTriggers triggers);
-  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask);
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                       OverlapOnly only = OverlapOnly::All);
   std::vector<DebugLine> DebugLines();
 
   void SetGravity(const Vec3& g);

@@ -48,6 +48,35 @@ void BuildDrawList(const CameraPass& pass, DrawList& out) {
   std::stable_sort(opaque.begin(), opaque.end(),
                    [](const DrawItem* a, const DrawItem* b) { return GroupKey(*a) < GroupKey(*b); });
   for (const DrawItem* item : opaque) Append(out, *item, false);
+  // Within a queue, opaque batches go nearest first: what they cover fails
+  // the depth test before it is shaded, and a software rasteriser spends
+  // most of a frame shading. Depth testing makes the order invisible.
+  {
+    std::vector<std::pair<float, size_t>> nearest(out.batches.size());
+    for (size_t b = 0; b < out.batches.size(); ++b) {
+      const DrawBatch& batch = out.batches[b];
+      Vec3 centre = batch.mesh->bounds.valid ? batch.mesh->bounds.Center() : Vec3(0);
+      float radius = batch.mesh->bounds.valid ? glm::length(batch.mesh->bounds.Size()) * 0.5f : 0.0f;
+      float best = 1e30f;
+      for (const Mat4& model : batch.models) {
+        // Distance to the near side of the bounds' sphere (scaled with the
+        // model), so a large ground under the camera counts as near.
+        float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        float d = glm::distance(Vec3(model * Vec4(centre, 1.0f)), pass.position) - radius * scale;
+        best = std::min(best, std::max(d, 0.0f));
+      }
+      nearest[b] = {best, b};
+    }
+    std::vector<DrawBatch> sortedBatches;
+    sortedBatches.reserve(out.batches.size());
+    std::stable_sort(nearest.begin(), nearest.end(), [&](const auto& a, const auto& b) {
+      int qa = out.batches[a.second].material->renderQueue, qb = out.batches[b.second].material->renderQueue;
+      if (qa != qb) return qa < qb;
+      return a.first < b.first;
+    });
+    for (const auto& n : nearest) sortedBatches.push_back(std::move(out.batches[n.second]));
+    out.batches = std::move(sortedBatches);
+  }
 
   // Shells go after the opaque world so they only show outside silhouettes.
   std::stable_sort(outlined.begin(), outlined.end(),

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/SpriteAtlas.h"
 
 namespace wr {
 
@@ -57,6 +58,8 @@ void RegisterSprite(const std::string& path, const std::shared_ptr<Sprite>& spri
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || !sprite) return;
   sprite->path = path;
+  // Registered sprites are the interface's art: small ones share the atlas.
+  if (SpriteAtlas* atlas = SpriteAtlas::Current()) atlas->Pack(*sprite);
   engine->GetResources().Add<Sprite>(path, sprite);
 }
 

@@ -31,7 +31,8 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& filePath, Vec4 border 
 std::shared_ptr<Sprite> LoadSpriteMemory(const uint8_t* data, size_t size, Vec4 border = Vec4(0));
 
 // Registers the sprite in the engine's resources under `path` so that images
-// refer to it by path (that is what survives cloning).
+// refer to it by path (that is what survives cloning). A small whole-texture
+// sprite moves into the engine's SpriteAtlas on the way.
 void RegisterSprite(const std::string& path, const std::shared_ptr<Sprite>& sprite);
 std::shared_ptr<Sprite> FindSprite(std::string_view path);
 

@@ -13,7 +13,11 @@ class Text : public Graphic {
   WR_COMPONENT(Text)
  public:
   const std::string& GetText() const { return text_; }
-  void SetText(const std::string& t) { SetField(text_, t); }
+  void SetText(const std::string& t) {
+    if (t == text_) return;
+    text_ = t;
+    SetContentDirty();
+  }
   // Font resource path ("Font/DouyinSansB SDF"); empty = the default font.
   const std::string& FontPath() const { return font_; }
   void SetFontPath(const std::string& path) { SetField(font_, path); }

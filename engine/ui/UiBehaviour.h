@@ -28,6 +28,10 @@ class UiBehaviour : public Component {
     field = value;
     SetDirty();
   }
+  // A change to what a graphic draws inside its rectangle that never moves
+  // or resizes anything (a label's text): only the batches holding this
+  // graphic are rebuilt, unless the UI can't tell that it is safe.
+  void SetContentDirty();
 
  private:
   uint64_t revision_ = 1;

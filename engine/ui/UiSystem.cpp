@@ -9,12 +9,24 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/SpriteAtlas.h"
 
 namespace wr {
 
 void UiBehaviour::SetDirty() {
   ++revision_;
   if (UiSystem* s = UiSystem::Find()) s->MarkDirty();
+}
+
+void UiBehaviour::SetContentDirty() {
+  ++revision_;
+  if (UiSystem* s = UiSystem::Find()) s->MarkContentChanged(this);
+}
+
+void UiSystem::MarkContentChanged(const UiBehaviour* component) {
+  if (dirty_) return;  // the whole UI is rebuilt anyway
+  if (std::find(contentChanged_.begin(), contentChanged_.end(), component) == contentChanged_.end())
+    contentChanged_.push_back(component);
 }
 
 bool UiHitEntry::Contains(Vec2 p) const {
@@ -121,7 +133,14 @@ bool UiSystem::UpdateIfNeeded() {
     if (Engine* e = Engine::CurrentOrNull())
       for (Canvas* c : e->FindObjectsOfType<Canvas>()) RegisterCanvas(c);
   }
-  if (!dirty_ && !TreeChanged()) return false;
+  if (!dirty_) {
+    if (TreeChanged()) {
+      Rebuild();
+      return true;
+    }
+    if (contentChanged_.empty()) return false;
+    if (RebatchChanged()) return true;
+  }
   Rebuild();
   return true;
 }
@@ -175,7 +194,15 @@ void UiSystem::Rebuild() {
   batches_.clear();
   batchBoxes_.clear();
   hits_.clear();
+  pieces_.clear();
+  contentChanged_.clear();
+  // Plain quads sample the atlas's white block, so they batch with the sprites.
+  SpriteAtlas* atlas = SpriteAtlas::Current();
+  white_ = atlas ? atlas->WhiteTexture() : nullptr;
+  whiteUv_ = atlas ? atlas->WhiteUv() : Vec2(0);
   for (Canvas* c : roots) BatchCanvas(*c);
+  lastRebatched_ = batches_.size();
+  lastFull_ = true;
   SyncGlyphTextures();
   // Layout itself sets fields and moves transforms: the state after it is the baseline.
   RecordTree();
@@ -243,13 +270,20 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
       tint.a *= state.alpha;
       if (tint.a > 0) {
         const UiMesh& mesh = graphic->Mesh(this);
-        for (const UiMeshPart& part : mesh.parts) {
+        // The rectangle counts in every overlap test too, so that a label's
+        // new text, which stays inside it, can be re-batched on its own.
+        ScreenBox rectBox;
+        for (const Vec2& c : hit.corners) rectBox.Add(c);
+        for (size_t partIndex = 0; partIndex < mesh.parts.size(); ++partIndex) {
+          const UiMeshPart& part = mesh.parts[partIndex];
           if (part.vertices.empty()) continue;
+          const bool plain = part.texture == nullptr && !part.coverageAlpha && white_;
+          const Texture* texture = plain ? white_ : part.texture;
           // Screen box of the part, for the overlap test below.
-          ScreenBox box;
+          ScreenBox box = rectBox;
           for (const UiLocalVertex& v : part.vertices) box.Add(toScreen(m, v.pos));
           auto sameKey = [&](const UiBatch& b) {
-            return b.texture == part.texture && b.coverageAlpha == part.coverageAlpha && b.clip == state.clipped &&
+            return b.texture == texture && b.coverageAlpha == part.coverageAlpha && b.clip == state.clipped &&
                    (!state.clipped || b.clipRect == state.clip);
           };
           // Join the latest batch of the same texture and clip when nothing
@@ -270,31 +304,96 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
             batches_.emplace_back();
             batchBoxes_.emplace_back();
             UiBatch& b = batches_.back();
-            b.texture = part.texture;
+            b.texture = texture;
             b.coverageAlpha = part.coverageAlpha;
             b.clip = state.clipped;
             b.clipRect = state.clip;
           }
           batchBoxes_[target].Add(box);
-          UiBatch& b = batches_[target];
-          auto base = static_cast<uint32_t>(b.vertices.size());
-          // Vertices of a part mostly share one colour: pack it once.
-          Color lastColor = part.vertices.front().color;
-          uint32_t lastPacked = PackRgba(Mul(lastColor, tint));
-          for (const UiLocalVertex& v : part.vertices) {
-            if (!(v.color == lastColor)) {
-              lastColor = v.color;
-              lastPacked = PackRgba(Mul(lastColor, tint));
-            }
-            b.vertices.push_back({toScreen(m, v.pos), v.uv, lastPacked});
-          }
-          for (uint32_t i : part.indices) b.indices.push_back(base + i);
+          pieces_.push_back({graphic, partIndex, target, m, cam, state.alpha, plain, box});
+          Emit(batches_[target], part, pieces_.back());
         }
       }
     }
     for (auto& child : o.Children()) self(self, *child, state);
   };
   visit(visit, canvas.gameObject(), BatchState{});
+}
+
+void UiSystem::Emit(UiBatch& b, const UiMeshPart& part, const Piece& piece) {
+  const float screenH = screen_.y;
+  Color tint = piece.graphic->Tint();
+  tint.a *= piece.alpha;
+  auto base = static_cast<uint32_t>(b.vertices.size());
+  // Vertices of a part mostly share one colour: pack it once.
+  Color lastColor = part.vertices.front().color;
+  uint32_t lastPacked = PackRgba(Mul(lastColor, tint));
+  for (const UiLocalVertex& v : part.vertices) {
+    if (!(v.color == lastColor)) {
+      lastColor = v.color;
+      lastPacked = PackRgba(Mul(lastColor, tint));
+    }
+    Vec2 screen(rect_utility::WorldToScreenPoint(piece.camera, Vec3(piece.model * Vec4(v.pos, 0, 1)), screenH));
+    b.vertices.push_back({screen, piece.plain ? whiteUv_ : v.uv, lastPacked});
+  }
+  for (uint32_t i : part.indices) b.indices.push_back(base + i);
+}
+
+namespace {
+// Whether a graphic's content can move or size anything: a fitter on it, or
+// a layout group above it that reads its preferred size.
+bool DrivesLayout(const Graphic& g) {
+  if (auto* f = g.gameObject().GetComponent<ContentSizeFitter>(); f && f->Enabled()) return true;
+  if (const GameObject* parent = g.gameObject().Parent())
+    if (auto* group = parent->GetComponent<LayoutGroup>(); group && group->Enabled()) return true;
+  return false;
+}
+}  // namespace
+
+bool UiSystem::RebatchChanged() {
+  std::vector<char> affected(batches_.size(), 0);
+  for (const UiBehaviour* changed : contentChanged_) {
+    auto first = std::find_if(pieces_.begin(), pieces_.end(), [&](const Piece& p) { return p.graphic == changed; });
+    // Nothing of it was drawn: whether it now needs a batch of its own is the full rebuild's call.
+    if (first == pieces_.end()) return false;
+    Graphic& g = *first->graphic;
+    if (!g.IsActiveAndEnabled() || DrivesLayout(g)) return false;
+    const UiMesh& mesh = g.Mesh(this);
+    auto piece = first;
+    for (size_t partIndex = 0; partIndex < mesh.parts.size(); ++partIndex) {
+      const UiMeshPart& part = mesh.parts[partIndex];
+      if (part.vertices.empty()) continue;
+      // The same parts, of the same textures, in the same order...
+      if (piece == pieces_.end() || piece->graphic != &g || piece->part != partIndex) return false;
+      const UiBatch& b = batches_[piece->batch];
+      const bool plain = part.texture == nullptr && !part.coverageAlpha && white_;
+      if (b.texture != (plain ? white_ : part.texture) || b.coverageAlpha != part.coverageAlpha || plain != piece->plain)
+        return false;
+      // ...and no further out than the box every later batching decision saw.
+      for (const UiLocalVertex& v : part.vertices) {
+        Vec2 p(rect_utility::WorldToScreenPoint(piece->camera, Vec3(piece->model * Vec4(v.pos, 0, 1)), screen_.y));
+        if (p.x < piece->box.lo.x || p.y < piece->box.lo.y || p.x > piece->box.hi.x || p.y > piece->box.hi.y)
+          return false;
+      }
+      affected[piece->batch] = 1;
+      ++piece;
+    }
+    if (piece != pieces_.end() && piece->graphic == &g) return false;  // fewer parts than before
+  }
+  lastRebatched_ = 0;
+  for (size_t b = 0; b < batches_.size(); ++b) {
+    if (!affected[b]) continue;
+    batches_[b].vertices.clear();
+    batches_[b].indices.clear();
+    for (const Piece& p : pieces_)
+      if (p.batch == b) Emit(batches_[b], p.graphic->Mesh(this).parts[p.part], p);
+    ++lastRebatched_;
+  }
+  contentChanged_.clear();
+  lastFull_ = false;
+  SyncGlyphTextures();
+  ++batchRevision_;
+  return true;
 }
 
 const Texture* UiSystem::GlyphPageTexture(int page) {
@@ -305,6 +404,22 @@ const Texture* UiSystem::GlyphPageTexture(int page) {
     glyphRevisions_.push_back(~0ull);
   }
   return glyphTextures_[static_cast<size_t>(page)].get();
+}
+
+std::shared_ptr<Material> UiSystem::WorldGlyphMaterial(int page) {
+  if (page < 0) return nullptr;
+  while (static_cast<int>(worldGlyphMaterials_.size()) <= page) {
+    int p = static_cast<int>(worldGlyphMaterials_.size());
+    auto m = std::make_shared<Material>();
+    m->shader = ShaderKind::UnlitTextured;
+    m->transparent = true;
+    m->doubleSided = true;
+    m->color = Color::White();  // glyph colours ride on the vertices
+    // The system owns the page textures for its whole life; the material only points at them.
+    m->texture = std::shared_ptr<Texture>(std::shared_ptr<Texture>(), const_cast<Texture*>(GlyphPageTexture(p)));
+    worldGlyphMaterials_.push_back(std::move(m));
+  }
+  return worldGlyphMaterials_[static_cast<size_t>(page)];
 }
 
 void UiSystem::SyncGlyphTextures() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/FrameData.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/text/FontLibrary.h"
@@ -14,6 +15,9 @@
 namespace wr {
 
 class Canvas;
+class UiBehaviour;
+struct UiMeshPart;
+struct UiCamera;
 class Graphic;
 class Input;
 
@@ -77,6 +81,12 @@ class UiSystem : public EngineSystem {
 
   // Anything a UI component changed: rebuild before the next use.
   void MarkDirty() { dirty_ = true; }
+  // Only what this component draws changed (see UiBehaviour::SetContentDirty).
+  void MarkContentChanged(const UiBehaviour* component);
+  // Batches rebuilt by the last update that rebuilt any, and whether that
+  // was the whole UI (tests, the developer overlay).
+  size_t LastRebatchedCount() const { return lastRebatched_; }
+  bool LastUpdateWasFull() const { return lastFull_; }
   // Lays out and batches now, whether or not something changed.
   void ForceLayoutNow();
   // Rebuilds only when something changed; true when it did.
@@ -98,6 +108,9 @@ class UiSystem : public EngineSystem {
   TextLayoutCache& TextLayouts() { return layouts_; }
   // R8 texture mirroring a glyph atlas page (pixels copied when the page changes).
   const Texture* GlyphPageTexture(int page);
+  // The one material world labels draw a glyph page with: shared by every
+  // label, so the render system joins all labels of a page into one draw.
+  std::shared_ptr<Material> WorldGlyphMaterial(int page);
 
   PointerRouter& Router() { return router_; }
   void RegisterCanvas(Canvas* canvas);
@@ -122,8 +135,24 @@ class UiSystem : public EngineSystem {
     bool Overlaps(const ScreenBox& b) const;
   };
   static constexpr size_t kBatchLookBack = 32;
+  // One mesh part of a graphic as it went into a batch, in drawing order.
+  struct Piece {
+    Graphic* graphic;
+    size_t part;  // index in the graphic's mesh parts
+    size_t batch;
+    Mat4 model;
+    const UiCamera* camera;
+    float alpha;     // of the canvas groups above it
+    bool plain;      // untextured: drawn from the sprite atlas's white block
+    ScreenBox box;   // what the overlap tests saw: the part and its rectangle
+  };
   void Rebuild();
   void BatchCanvas(Canvas& canvas);
+  // Rebuilds only the batches of graphics whose content changed; false when
+  // that cannot give the same picture as a full rebuild.
+  bool RebatchChanged();
+  struct Piece;
+  void Emit(UiBatch& b, const UiMeshPart& part, const Piece& piece);
   void SyncGlyphTextures();
   bool TreeChanged() const;
   void RecordTree();
@@ -134,6 +163,7 @@ class UiSystem : public EngineSystem {
   TextLayoutCache layouts_;
   std::vector<std::unique_ptr<Texture>> glyphTextures_;
   std::vector<uint64_t> glyphRevisions_;
+  std::vector<std::shared_ptr<Material>> worldGlyphMaterials_;
 
   std::vector<Handle<Canvas>> canvases_;
   bool scanned_ = false;
@@ -142,6 +172,12 @@ class UiSystem : public EngineSystem {
   std::vector<NodeRecord> records_;
   std::vector<UiBatch> batches_;
   std::vector<BatchBoxes> batchBoxes_;  // parallel to batches_
+  std::vector<Piece> pieces_;
+  std::vector<const UiBehaviour*> contentChanged_;
+  const Texture* white_ = nullptr;
+  Vec2 whiteUv_{0};
+  size_t lastRebatched_ = 0;
+  bool lastFull_ = true;
   uint64_t batchRevision_ = 0;
   std::vector<UiHitEntry> hits_;
   PointerRouter router_;

@@ -94,14 +94,7 @@ void WorldText::Rebuild() {
     }
     sub.indexCount = static_cast<uint32_t>(mesh->indices.size()) - sub.indexStart;
     mesh->subMeshes.push_back(sub);
-    auto m = std::make_shared<Material>();
-    m->shader = ShaderKind::UnlitTextured;
-    m->transparent = true;
-    m->doubleSided = true;
-    m->color = Color::White();  // glyph colours ride on the vertices
-    // The UI system owns the page textures for its whole life; do not delete them here.
-    const Texture* pageTexture = ui->GlyphPageTexture(page);
-    m->texture = std::shared_ptr<Texture>(std::shared_ptr<Texture>(), const_cast<Texture*>(pageTexture));
+    auto m = ui->WorldGlyphMaterial(page);
     materials_.push_back(m);
   }
   mesh->RecalculateBounds();
@@ -109,6 +102,8 @@ void WorldText::Rebuild() {
   r->mesh = mesh;
   r->materials = materials_;
   r->castShadows = false;
+  // All labels of a glyph page draw together (see MeshRenderer).
+  r->mergeBySharedMaterial = true;
 }
 
 }  // namespace wr

@@ -288,7 +288,7 @@ void FirstPersonController::Depenetrate(Vec3& feet) const {
 bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
   const float h = Height();
   for (float y : {0.3f, h * 0.5f}) {
-    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), Radius() + kSkin)) {
+    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), Radius() + kSkin, ~0u, OverlapOnly::Triggers)) {
       if (c->IsTrigger() && c->GetComponent<Ladder>() && !IsOwnCollider(c)) return true;
     }
   }
@@ -322,7 +322,7 @@ void FirstPersonController::RecordNearbyBodies(const Vec3& feet) {
   const float r = Radius();
   const float h = Height();
   for (float y : {r, h * 0.5f, std::max(r, h - r)}) {
-    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), r + kPushReach)) {
+    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), r + kPushReach, ~0u, OverlapOnly::MovingBodies)) {
       if (c->IsTrigger() || IsOwnCollider(c)) continue;
       Rigidbody* rb = c->AttachedRigidbody();
       if (!rb || rb->IsKinematic()) continue;

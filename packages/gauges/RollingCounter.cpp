@@ -162,6 +162,22 @@ void RollingCounter::Refresh() {
   if (builtDigits_ != integerDigits || builtDecimals_ != decimalPlaces) Build();
   std::vector<DigitWheel> wheels = Wheels();
   if (wheels == drawn_ || wheels.size() != slots_.size()) return;
+  // A slowly turning last wheel (a car creeping along, the walk counter)
+  // moves its digits by a fraction of a pixel most frames; redrawing them
+  // re-lays the whole HUD out for nothing anyone can see. The digits follow
+  // once the wheel has turned half a canvas unit (half a pixel at the
+  // reference size), and always when it comes to rest.
+  if (drawn_.size() == wheels.size()) {
+    bool visible = false;
+    for (size_t i = 0; i < wheels.size() && !visible; ++i) {
+      const DigitWheel &now = wheels[i], &was = drawn_[i];
+      RectTransform* cur = slots_[i].current.Get();
+      float h = cur ? cur->Height() : 0;
+      visible = now.digit != was.digit || now.next != was.next || (now.roll == 0) != (was.roll == 0) ||
+                std::fabs(now.roll - was.roll) * h >= 0.5f;
+    }
+    if (!visible) return;
+  }
   int intDigits = std::max(1, integerDigits);
   // Blank wheels left of the first significant digit, like FormatDigits.
   bool significant = leadingZeros;

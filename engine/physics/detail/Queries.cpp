@@ -96,7 +96,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   return out;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t mask) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t mask, OverlapOnly only) {
   if (dirty_) {
     dirty_ = false;
     WorldParts::Resolve(*this);
@@ -110,7 +110,17 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   struct Callback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     uint32_t mask = ~0u;
+    OverlapOnly only = OverlapOnly::All;
     std::vector<Collider*>* out = nullptr;
+    // Before the exact test: triggers have no contact response; moving
+    // bodies are the objects that are neither static nor kinematic.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ContactResultCallback::needsCollision(proxy)) return false;
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!o || o == probe || only == OverlapOnly::All) return true;
+      if (only == OverlapOnly::Triggers) return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+      return !o->isStaticOrKinematicObject();
+    }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
       bool firstIsProbe = w0->getCollisionObject() == probe;
@@ -123,6 +133,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   } cb;
   cb.probe = &probe;
   cb.mask = mask;
+  cb.only = only;
   cb.out = &out;
   impl_->world.contactTest(&probe, cb);
   return out;

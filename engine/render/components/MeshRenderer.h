@@ -25,6 +25,12 @@ class MeshRenderer : public Component {
   // Drawn with the outline pass (the aimed object).
   bool outlined = false;
   Color outlineColor = Color(1.0f, 0.85f, 0.2f, 1.0f);
+  // Small meshes that share their material with many others (the litre
+  // labels of fuel cans): the render system joins every such renderer's
+  // sub-meshes of one material into a single world-space mesh, one draw call
+  // for all of them. The joined mesh is culled and, when transparent, sorted
+  // as a whole; an outlined renderer is drawn on its own.
+  bool mergeBySharedMaterial = false;
 
   static void DescribeFields(FieldList<MeshRenderer>& f);
 

@@ -81,6 +81,8 @@ FrameData RenderSystem::BuildFrame() {
     if (r->IsActiveAndEnabled() && r->mesh) renderers.push_back(r);
   });
 
+  CollectMerged(renderers);
+
   lastItems_ = 0;
   for (Camera* cam : cameras) {
     CameraPass pass;
@@ -106,6 +108,7 @@ FrameData RenderSystem::BuildFrame() {
     }
     Mat4 viewProj = pass.proj * pass.view;
     for (MeshRenderer* r : renderers) {
+      if (r->mergeBySharedMaterial && !r->outlined) continue;  // drawn with its joined mesh below
       if (debugCulling && OutsideFrustum(viewProj, r->WorldBounds())) continue;
       const Mat4& model = r->transform().LocalToWorld();
       int subs = r->mesh->SubMeshCount();
@@ -123,12 +126,89 @@ FrameData RenderSystem::BuildFrame() {
         pass.items.push_back(item);
       }
     }
+    for (const MergedGroup& g : merged_) {
+      if (g.mesh->indices.empty()) continue;
+      if (debugCulling && OutsideFrustum(viewProj, g.mesh->bounds)) continue;
+      DrawItem item;
+      item.mesh = g.mesh.get();
+      item.material = g.material.get();
+      item.castShadows = g.castShadows;
+      item.receiveShadows = g.receiveShadows;
+      pass.items.push_back(item);
+    }
     lastItems_ += static_cast<int>(pass.items.size());
     frame.passes.push_back(std::move(pass));
   }
   if (debugLines_) AddDebugLines(frame);
   for (auto& o : overlays_) o.fn(frame);
   return frame;
+}
+
+void RenderSystem::CollectMerged(const std::vector<MeshRenderer*>& renderers) {
+  for (MergedGroup& g : merged_) g.current.clear();
+  for (MeshRenderer* r : renderers) {
+    if (!r->mergeBySharedMaterial || r->outlined) continue;
+    const Mat4& model = r->transform().LocalToWorld();
+    int subs = r->mesh->SubMeshCount();
+    for (int s = 0; s < subs; ++s) {
+      std::shared_ptr<Material> mat = r->MaterialAt(s);
+      if (!mat) continue;
+      auto it = std::find_if(merged_.begin(), merged_.end(), [&](const MergedGroup& g) { return g.material == mat; });
+      if (it == merged_.end()) {
+        merged_.emplace_back();
+        it = std::prev(merged_.end());
+        it->material = mat;
+        it->castShadows = r->castShadows;
+        it->receiveShadows = r->receiveShadows;
+      }
+      it->current.push_back({r, r->mesh.get(), r->mesh->Revision(), s, model});
+    }
+  }
+  // A material nobody uses any more lets go of its joined mesh.
+  std::erase_if(merged_, [](const MergedGroup& g) { return g.current.empty(); });
+  for (MergedGroup& g : merged_)
+    if (g.current != g.built) RebuildMerged(g);
+}
+
+void RenderSystem::RebuildMerged(MergedGroup& group) {
+  Mesh& m = *group.mesh;
+  m.vertices.clear();
+  m.indices.clear();
+  m.subMeshes.clear();
+  std::vector<int64_t> remap;
+  for (const MergeMember& member : group.current) {
+    const Mesh& src = *member.mesh;
+    SubMesh sub = src.GetSubMesh(member.subMesh);
+    if (sub.indexCount == 0) continue;
+    Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(member.model)));
+    // A mirroring pose turns the winding: swap two corners to keep faces outward.
+    const bool mirrored = glm::determinant(Mat3(member.model)) < 0;
+    const int order[2][3] = {{0, 1, 2}, {0, 2, 1}};
+    // Only the vertices this sub-mesh uses are copied, in world space.
+    remap.assign(src.vertices.size(), -1);
+    uint32_t end = std::min<uint32_t>(sub.indexStart + sub.indexCount, static_cast<uint32_t>(src.indices.size()));
+    for (uint32_t t = sub.indexStart; t + 3 <= end; t += 3) {
+      const uint32_t* tri = &src.indices[t];
+      if (tri[0] >= src.vertices.size() || tri[1] >= src.vertices.size() || tri[2] >= src.vertices.size()) continue;
+      for (int k : order[mirrored ? 1 : 0]) {
+        uint32_t vi = tri[k];
+        if (remap[vi] < 0) {
+          remap[vi] = static_cast<int64_t>(m.vertices.size());
+          Vertex v = src.vertices[vi];
+          v.pos = Vec3(member.model * Vec4(v.pos, 1));
+          Vec3 n = normalMatrix * v.normal;
+          float len = glm::length(n);
+          v.normal = len > 1e-12f ? n / len : v.normal;
+          m.vertices.push_back(v);
+        }
+        m.indices.push_back(static_cast<uint32_t>(remap[vi]));
+      }
+    }
+  }
+  m.RecalculateBounds();
+  m.MarkChanged();
+  group.built = group.current;
+  ++mergedRebuilds_;
 }
 
 void RenderSystem::AddDebugLines(FrameData& frame) {

@@ -71,6 +71,12 @@ class RenderSystem : public EngineSystem {
 
   bool debugCulling = true;
 
+  // Joined meshes of renderers that merge by shared material, as built for
+  // the last frame (tests and tools): how many, and how many times one was
+  // rebuilt since the system started.
+  int MergedGroupCount() const { return static_cast<int>(merged_.size()); }
+  uint64_t MergedRebuilds() const { return mergedRebuilds_; }
+
  private:
   struct OverlayEntry {
     int id;
@@ -87,6 +93,27 @@ class RenderSystem : public EngineSystem {
   std::filesystem::path screenshotPath_;
   bool lastScreenshotSaved_ = false;
   void AddDebugLines(FrameData& frame);
+
+  // One joined mesh per shared material. It is rebuilt only when a member's
+  // mesh, sub-mesh or world pose differs from the last build.
+  struct MergeMember {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    uint64_t meshRevision;
+    int subMesh;
+    Mat4 model;
+    bool operator==(const MergeMember&) const = default;
+  };
+  struct MergedGroup {
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+    std::vector<MergeMember> built, current;
+    bool castShadows = false, receiveShadows = false;
+  };
+  void CollectMerged(const std::vector<MeshRenderer*>& renderers);
+  void RebuildMerged(MergedGroup& group);
+  std::vector<MergedGroup> merged_;
+  uint64_t mergedRebuilds_ = 0;
   DebugLineSource debugLines_;
   std::shared_ptr<Mesh> debugMesh_;
   std::shared_ptr<Material> debugMaterial_;

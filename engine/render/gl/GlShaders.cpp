@@ -17,10 +17,19 @@ layout(location = 4) in vec3 aSmoothNormal;
 layout(location = 5) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform float uOutlineWidth;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
 out vec2 vUv;
 out vec4 vColor;
+// Per corner, interpolated: the cosine of the light on the face's front
+// (its back sees the negative) and the fog amount. The game's meshes are
+// flat-shaded (one normal per face), so lighting the corners gives the same
+// picture as lighting every pixel; fog by corner is the classic per-vertex
+// fog. Every varying and every per-pixel step costs a software rasteriser
+// fill rate, which is where its frame goes.
+out float vDiffuse;
+out float vFog;
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
   // Inverse transpose keeps normals perpendicular under non-uniform scale.
@@ -29,8 +38,11 @@ void main() {
   vec3 push = normalMatrix * aSmoothNormal;
   if (dot(push, push) > 1e-12) world.xyz += normalize(push) * uOutlineWidth;
 #endif
-  vWorld = world.xyz;
-  vNormal = normalMatrix * aNormal;
+  vec3 n = normalMatrix * aNormal;
+  n = dot(n, n) > 1e-20 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+  vDiffuse = dot(n, -uLightDir);
+  float d = distance(world.xyz, uCameraPos);
+  vFog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
   gl_Position = uViewProj * world;
@@ -39,18 +51,15 @@ void main() {
 
 const char* kMeshFragment = R"(
 precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vDiffuse;
+in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform int uFogOn;
 out vec4 fragColor;
 void main() {
@@ -63,16 +72,9 @@ void main() {
   c *= texture(uTex, vUv);
 #endif
 #ifdef LIT
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  c.rgb *= uAmbient + uLightColor * diffuse;
+  c.rgb *= uAmbient + uLightColor * max(gl_FrontFacing ? vDiffuse : -vDiffuse, 0.0);
 #endif
-  if (uFogOn != 0) {
-    float d = distance(vWorld, uCameraPos);
-    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
-  }
+  if (uFogOn != 0) c.rgb = mix(c.rgb, uFogColor, vFog);
   fragColor = c;
 }
 )";

@@ -163,3 +163,37 @@ TEST_F(OverlapTest, DebugLinesOnlyWhenEnabled) {
 
 }  // namespace
 }  // namespace wr::test
+
+namespace wr::test {
+namespace {
+
+// Everything overlaps the probe at the origin: the filter alone decides.
+TEST_F(PhysicsScene, OverlapFiltersTestOnlyTriggersOrMovingBodies) {
+  Load([&](Scene& s) {
+    Box(s, "Floor", {0, -0.5f, 0}, {10, 1, 10}, 0);
+    Box(s, "Sensor", {0.5f, 0, 0}, {1, 1, 1}, 0)->GetComponent<Collider>()->SetTrigger(true);
+    Box(s, "Crate", {-0.5f, 0.5f, 0}, {1, 1, 1}, 5);
+    Box(s, "Lift", {0, 0.5f, 0.5f}, {1, 1, 1}, 5)->GetComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* cart = Box(s, "Cart", {0, 0.5f, -0.5f}, {1, 1, 1}, 5);
+    GameObject* panel = cart->CreateChild("CartPanel");
+    panel->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+  });
+  struct Case {
+    OverlapOnly only;
+    std::set<std::string> expect;
+  };
+  const Case cases[] = {
+      {OverlapOnly::All, {"Floor", "Sensor", "Crate", "Lift", "Cart", "CartPanel"}},
+      {OverlapOnly::Triggers, {"Sensor"}},
+      {OverlapOnly::MovingBodies, {"Crate", "Cart", "CartPanel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.only));
+    std::set<std::string> got;
+    for (Collider* col : Physics::OverlapSphere({0, 0.3f, 0}, 0.6f, ~0u, c.only)) got.insert(col->Owner()->Name());
+    EXPECT_EQ(got, c.expect);
+  }
+}
+
+}  // namespace
+}  // namespace wr::test

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "UiTestScene.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/SpritePainter.h"
 
 namespace wr {
@@ -136,6 +138,74 @@ TEST_F(TextWidget, RebuildsOnlyWhenSomethingChanged) {
   EXPECT_FALSE(ui->UpdateIfNeeded());
 }
 
+// A label's new text re-batches only the batches holding it, and gives the
+// very batches a full rebuild would; when it cannot know that, it rebuilds all.
+TEST_F(TextWidget, NewTextRebatchesItsOwnBatchAndDrawsWhatAFullRebuildDraws) {
+  Text* speed = nullptr;
+  Text* listed = nullptr;
+  Image* gauge = nullptr;
+  build = [&](GameObject& root) {
+    // A panel, the label over it, an icon over the label, and a list whose
+    // layout reads its labels' sizes: several batches of both textures.
+    Image* panel = ui_build::CreateImage(root, "Panel", Color(0.2f, 0.2f, 0.2f, 1), Vec2(700, 240));
+    speed = MakeLabel(root, "速度 88");
+    gauge = ui_build::CreateImage(root, "Gauge", Color(1, 0, 0, 1), Vec2(80, 80));
+    (void)panel;
+    RectTransform* list = ui_build::CreateRect(root, "List", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 300});
+    list->gameObject().AddComponent<VerticalLayoutGroup>();
+    listed = ui_build::CreateText(list->gameObject(), "Item", "水 1", 32, Vec2(300, 40));
+    ui_build::CreateText(list->gameObject(), "Item2", "食物 2", 32, Vec2(300, 40));
+  };
+  Load();
+  ASSERT_GE(ui->Batches().size(), 3u);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool onlyItsBatch;
+  };
+  const Case cases[] = {
+      {"new digits", [&] { speed->SetText("速度 89"); }, true},
+      {"new words", [&] { speed->SetText("油量 12"); }, true},
+      {"text in a layout group", [&] { listed->SetText("水 100"); }, false},
+      {"emptied", [&] { speed->SetText(""); }, false},
+      {"back from empty", [&] { speed->SetText("速度 90"); }, false},
+      {"text and a colour", [&] {
+         speed->SetText("速度 91");
+         gauge->SetColor(Color(0, 1, 0, 1));
+       }, false},
+      {"wrapped inside its box", [&] { speed->SetText(std::string(60, 'W')); }, true},
+      {"far past its box on one line", [&] {
+         speed->SetText("速度 92");
+         speed->SetWordWrap(false);
+         ui->UpdateIfNeeded();
+         speed->SetText(std::string(60, 'W'));
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ASSERT_TRUE(ui->UpdateIfNeeded());
+    EXPECT_EQ(!ui->LastUpdateWasFull(), c.onlyItsBatch);
+    if (c.onlyItsBatch) EXPECT_EQ(ui->LastRebatchedCount(), 1u);
+    const std::vector<UiBatch> quick = ui->Batches();
+    ui->ForceLayoutNow();
+    const std::vector<UiBatch>& full = ui->Batches();
+    ASSERT_EQ(quick.size(), full.size());
+    for (size_t b = 0; b < full.size(); ++b) {
+      SCOPED_TRACE(b);
+      EXPECT_EQ(quick[b].texture, full[b].texture);
+      EXPECT_EQ(quick[b].indices, full[b].indices);
+      ASSERT_EQ(quick[b].vertices.size(), full[b].vertices.size());
+      for (size_t v = 0; v < full[b].vertices.size(); ++v) {
+        EXPECT_EQ(quick[b].vertices[v].pos, full[b].vertices[v].pos);
+        EXPECT_EQ(quick[b].vertices[v].uv, full[b].vertices[v].uv);
+        EXPECT_EQ(quick[b].vertices[v].rgba, full[b].vertices[v].rgba);
+      }
+    }
+  }
+}
+
 TEST_F(TextWidget, SlicedImageKeepsBordersAndSiblingOrderIsDrawOrder) {
   Image* panel = nullptr;
   build = [&](GameObject& root) {
@@ -150,7 +220,7 @@ TEST_F(TextWidget, SlicedImageKeepsBordersAndSiblingOrderIsDrawOrder) {
   };
   Load();
   const auto& batches = ui->Batches();
-  ASSERT_EQ(batches.size(), 2u);  // textured panel, then the plain top image
+  ASSERT_EQ(batches.size(), 2u);  // textured panel, then the plain top image (from the atlas's white block)
   ASSERT_EQ(batches[0].vertices.size(), 9u * 4);
   std::vector<float> xs, ys;
   for (const UiVertex& v : batches[0].vertices) {
@@ -163,13 +233,13 @@ TEST_F(TextWidget, SlicedImageKeepsBordersAndSiblingOrderIsDrawOrder) {
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   EXPECT_EQ(xs, (std::vector<float>{0, 9, 291, 300}));
   EXPECT_EQ(ys, (std::vector<float>{0, 9, 91, 100}));
-  EXPECT_EQ(batches[1].texture, nullptr);
+  EXPECT_EQ(batches[1].texture, SpriteAtlas::Current()->WhiteTexture());
   EXPECT_EQ(batches[1].vertices[0].rgba, PackRgba(0, 0, 255));
 
   panel->gameObject().SetAsLastSibling();
   ui->UpdateIfNeeded();
   ASSERT_EQ(ui->Batches().size(), 2u);
-  EXPECT_EQ(ui->Batches()[0].texture, nullptr);
+  EXPECT_EQ(ui->Batches()[0].texture, SpriteAtlas::Current()->WhiteTexture());
 }
 
 }  // namespace

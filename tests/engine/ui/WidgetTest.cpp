@@ -54,6 +54,53 @@ TEST_F(Widgets, SliderClampsNotifiesAndSetsWithoutNotification) {
   EXPECT_EQ(seen.back(), 0);
 }
 
+// A bar that drains a little every frame must not re-batch the canvas for a
+// change nobody can see: the fill follows the value only once it is half a
+// pixel or more from where it is drawn, and always at the two ends.
+TEST_F(Widgets, SliderFillMovesOnlyByHalfAPixelOrMoreAndAlwaysToItsEnds) {
+  Slider* slider = nullptr;
+  RectTransform* fill = nullptr;
+  build = [&](GameObject& root) {
+    // 400 px of travel for values 0..10: one unit is 40 px.
+    RectTransform* rt = ui_build::CreateRect(root, "Thirst", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+    RectTransform* area = ui_build::CreateRect(rt->gameObject(), "Fill Area");
+    area->Stretch();
+    fill = ui_build::CreateImage(area->gameObject(), "Fill", Color::White())->rectTransform();
+    fill->Stretch();
+    slider = rt->gameObject().AddComponent<Slider>();
+    slider->SetFillRect(fill);
+    slider->SetMinValue(0);
+    slider->SetMaxValue(10);
+  };
+  Load();
+  auto fillWidth = [&] { return fill->WorldCorners()[2].x - fill->WorldCorners()[0].x; };
+  struct Step {
+    float value;
+    float width;  // drawn fill, px
+    bool rebatched;
+  };
+  const Step steps[] = {
+      {5.0f, 200.0f, true},    // a real move
+      {5.01f, 200.0f, false},  // 0.4 px: stays
+      {5.02f, 200.8f, true},   // 0.8 px from the drawn fill: follows the value
+      {5.03f, 200.8f, false},  // 0.4 px from the new place
+      {5.0f, 200.0f, true},    // back 0.8 px
+      {9.995f, 399.8f, true},
+      {10.0f, 400.0f, true},  // full: 0.2 px, but the end is always shown
+      {0.005f, 0.2f, true},
+      {0.0f, 0.0f, true},  // empty is always shown
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(::testing::Message() << "value " << st.value);
+    const uint64_t revision = ui->BatchRevision();
+    slider->SetValue(st.value);
+    Frame();
+    EXPECT_FLOAT_EQ(slider->Value(), st.value) << "the value itself is always exact";
+    EXPECT_NEAR(fillWidth(), st.width, 1e-2f);
+    EXPECT_EQ(ui->BatchRevision() != revision, st.rebatched);
+  }
+}
+
 TEST_F(Widgets, ToggleSetsWithoutNotificationAndFlipsOnClick) {
   Toggle* toggle = nullptr;
   Image* check = nullptr;

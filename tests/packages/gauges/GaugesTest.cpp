@@ -134,6 +134,47 @@ TEST_F(GaugeScene, CounterShowsTheRawValueOnItsWheelsAndRollsSmallSteps) {
   EXPECT_EQ(ShownOnWheels(), "123.5");
 }
 
+// The last wheel easing into place moves its digits only by half a canvas
+// unit or more at a time, so the HUD is not re-batched for invisible steps,
+// and it always comes to rest exactly on its digit.
+TEST_F(GaugeScene, CounterDigitsFollowTheWheelByHalfAUnitAndRestExactly) {
+  fuel->Owner()->SetActive(false);  // the counter alone draws
+  speed->Owner()->SetActive(false);
+  counter->SetRaw(1234.0f);
+  Frames(2);
+  GameObject* last = nullptr;
+  for (auto& child : counter->Owner()->FindChild("Wheels")->Children())
+    if (child->FindChild("Digit")) last = child->FindChild("Digit");
+  ASSERT_NE(last, nullptr);
+  RectTransform* digit = last->GetComponent<RectTransform>();
+  const float h = digit->Height();
+  ASSERT_GT(h, 1.0f);
+  UiSystem* ui = engine.System<UiSystem>();
+
+  counter->SetRaw(1235.0f);  // the last wheel turns one step, easing out
+  int rebatched = 0, frames = 0, moves = 0;
+  float drawn = digit->AnchoredPosition().y;
+  while (counter->Wheels().back().roll != 0 || frames == 0) {
+    ASSERT_LT(frames, 600) << "the wheel never came to rest";
+    uint64_t revision = ui->BatchRevision();
+    Frames(1);
+    ++frames;
+    rebatched += ui->BatchRevision() != revision;
+    float exact = counter->Wheels().back().roll * h;
+    float y = digit->AnchoredPosition().y;
+    if (y != drawn) {
+      ++moves;
+      EXPECT_NEAR(y, exact, 1e-4f) << "a move goes to where the wheel really is";
+    }
+    if (exact != 0) EXPECT_LT(std::fabs(y - exact), 0.5f + 1e-4f) << "frame " << frames;
+    drawn = y;
+  }
+  EXPECT_EQ(digit->AnchoredPosition().y, 0.0f) << "at rest on the new digit";
+  EXPECT_EQ(ShownOnWheels(), "123.5");
+  EXPECT_GT(moves, 2) << "it still rolls visibly";
+  EXPECT_LT(rebatched, frames / 2) << "most easing frames change nothing on screen; " << moves << " moves";
+}
+
 struct FuelCase {
   float level;
   bool low;
