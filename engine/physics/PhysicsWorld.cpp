@@ -220,9 +220,13 @@ void PhysicsWorld::Step(float dt) {
   WorldParts::MarkStepStart(*this);
   m.world.stepSimulation(dt, 0, dt);
   ++stepCount_;
+  // Trigger overlaps are read from the contacts this step found, before the
+  // shape sweep moves a fast body back and drops its cached contacts: a body
+  // that was inside a trigger when the step began has entered it, wherever
+  // the sweep then puts it.
+  WorldParts::CollectTriggerPairs(*this);
   WorldParts::SweepFastBodies(*this);
   WorldParts::WriteBack(*this, dt);
-  WorldParts::CollectTriggerPairs(*this);
 }
 
 void PhysicsWorld::ApplyInterpolation(float alpha) {

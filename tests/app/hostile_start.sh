@@ -30,19 +30,41 @@ run() {
 }
 
 # A 20 GB sparse store, twice in a row: a crash at the first start would
-# repeat at every start. The file itself must survive (here or set aside).
+# repeat at every start. The file itself must survive, set aside whole.
 data="$root/huge"
 mkdir -p "$data"
 truncate -s 20G "$data/prefs.dat"
 inode=$(stat -c %i "$data/prefs.dat")
-for attempt in 1 2; do
-  run "huge-$attempt" 0 "more than a store can be" -- "$driver" --headless --data "$data" "$play"
-done
-# Saving then sets the damaged file aside under a new name, unread and
-# uncopied, and the new store works.
-run huge-save 0 "kept the damaged store as" -- "$driver" --headless --data "$data" "$(dirname "$play")/hostile_save.play"
-kept=$(find "$data" -maxdepth 1 -name 'prefs.dat.damaged-*' -inum "$inode" -printf '%s\n')
-[[ "$kept" == "21474836480" ]] || fail "huge: the 20 GB store is gone or changed (size '$kept')"
+# kept_intact LABEL: the one set-aside file is the original 20 GB file (same
+# inode, same size), unread and uncopied, and its modification time is the
+# one it had when first set aside.
+kept_mtime=""
+kept_intact() {
+  local kept count mtime
+  kept=$(find "$data" -maxdepth 1 -name 'prefs.dat.damaged-*' -inum "$inode" -printf '%s\n')
+  [[ "$kept" == "21474836480" ]] || fail "$1: the 20 GB store is gone or changed (size '$kept')"
+  count=$(find "$data" -maxdepth 1 -name 'prefs.dat.damaged-*' | wc -l)
+  [[ "$count" == "1" ]] || fail "$1: $count set-aside stores, expected exactly one"
+  mtime=$(find "$data" -maxdepth 1 -name 'prefs.dat.damaged-*' -inum "$inode" -printf '%T@\n')
+  if [[ -z "$kept_mtime" ]]; then kept_mtime="$mtime"; fi
+  [[ "$mtime" == "$kept_mtime" ]] || fail "$1: the set-aside store was written to"
+}
+# The first start finds the damaged store, starts empty, and its own saves
+# at start (settings, the host's language, the journey) flush a fresh store:
+# the damaged file goes aside under a new name and a good store takes its place.
+run huge-1 0 "more than a store can be" -- "$driver" --headless --data "$data" "$play"
+grep -qF "kept the damaged store as" "$root/huge-1.log" || fail "huge-1: the damaged store was not set aside"
+[[ "$(stat -c %i "$data/prefs.dat" 2>/dev/null)" != "$inode" ]] || fail "huge-1: the damaged store is still in use"
+kept_intact huge-1
+# The second start finds that good store and plays; the set-aside file is
+# left as it was.
+run huge-2 0 "" -- "$driver" --headless --data "$data" "$play"
+! grep -qF "more than a store can be" "$root/huge-2.log" || fail "huge-2: the fresh store was not used"
+! grep -qF "kept the damaged store as" "$root/huge-2.log" || fail "huge-2: a store was set aside again"
+kept_intact huge-2
+# The new store works: a change is saved and survives a restart.
+run huge-save 0 "" -- "$driver" --headless --data "$data" "$(dirname "$play")/hostile_save.play"
+kept_intact huge-save
 
 # A FIFO as the store: nothing may wait on it, and it stays where it is.
 data="$root/fifo"

@@ -146,6 +146,42 @@ TEST_F(TriggerTest, TwoStaticThingsNeverReport) {
   EXPECT_EQ(log->Total(), 0);
 }
 
+// A body that starts a step inside a thin trigger and is stopped by a wall
+// within that same step (the shape sweep puts it back at the impact) has
+// entered the trigger, although it is out of it by the time the step ends:
+// a panel pushed into a door opening and out against the car body at once.
+TEST_F(TriggerTest, BodyStoppedByTheSweepInTheStepItLeavesATriggerStillEntersIt) {
+  struct Case {
+    const char* name;
+    float speed;  // m/s along +X, towards the wall
+  };
+  const Case cases[] = {
+      {"slow: leaves the trigger over several steps", 3.0f},
+      {"fast: out of the trigger and into the wall within one step", 30.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    InstallPhysics(fresh);
+    EntryLog* log = nullptr;
+    GameObject* plate = nullptr;
+    fresh.Scenes().RegisterScene("Opening", [&](Scene& s) {
+      GameObject* opening = Box(s, "Opening", {0, 1, 0}, {0.3f, 1, 1}, 0);
+      opening->GetComponent<Collider>()->SetTrigger(true);
+      log = opening->AddComponent<EntryLog>();
+      Box(s, "Wall", {0.45f, 1, 0}, {0.05f, 4, 4}, 0);
+      plate = Box(s, "Plate", {0, 1, 0}, {0.1f, 0.6f, 0.6f}, 10);
+      auto* rb = plate->GetComponent<Rigidbody>();
+      rb->SetUseGravity(false);
+      rb->SetVelocity({c.speed, 0, 0});
+    });
+    fresh.Scenes().LoadSceneImmediate("Opening");
+    for (int i = 0; i < 30; ++i) fresh.RunFrame(kStep);
+    EXPECT_LT(plate->transform().Position().x, 0.45f) << "the plate went through the wall";
+    EXPECT_EQ(log->entries["Plate"], 1);
+  }
+}
+
 TEST_F(TriggerTest, LayerMatrixFiltersTriggerEntries) {
   BuildZone();
   engine.GetLayers().SetLayersCollide(0, 9, false);
