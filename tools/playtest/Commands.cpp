@@ -35,6 +35,9 @@ std::span<const CommandInfo> CommandTable() {
                   [](R& r, L l) { return r.WalkTo(l); }},
       CommandInfo{"drive", 3, 3, "drive THROTTLE STEER S", "hold the driving axes for S seconds",
                   [](R& r, L l) { return r.Drive(l); }},
+      CommandInfo{"cruise", 3, 3, "cruise THROTTLE LANE_Z S",
+                  "hold the throttle for S seconds and steer like a driver keeping to the line z = LANE_Z",
+                  [](R& r, L l) { return r.Cruise(l); }},
       CommandInfo{"get", 1, 2, "get PATH COMPONENT.FIELD|Class::field", "print a field (a reference with its type)",
                   [](R& r, L l) { return r.Get(l); }},
       CommandInfo{"set", 2, 3, "set PATH COMPONENT.FIELD|Class::field VALUE", "set a field (edge-case set-up only)",
@@ -56,7 +59,7 @@ std::span<const CommandInfo> CommandTable() {
                   [](R& r, L l) { return r.Screenshot(l); }},
       CommandInfo{"dump", 0, 1, "dump [PATH]", "print the object tree", [](R& r, L l) { return r.Dump(l); }},
       CommandInfo{"stats", 0, 0, "stats", "print frame and object counts", [](R& r, L) { return r.Stats(); }},
-      CommandInfo{"bench", 1, 3, "bench S [THROTTLE STEER]", "time S seconds of frames (with the driving controls held)", [](R& r, L l) { return r.Timed(l); }},
+      CommandInfo{"bench", 1, 3, "bench S [THROTTLE STEER|lane=Z]", "time S seconds of frames (with the driving controls held, or keeping to the line z = Z)", [](R& r, L l) { return r.Timed(l); }},
       CommandInfo{"echo", 0, -1, "echo TEXT", "print the rest of the line", nullptr},
   };
   return table;

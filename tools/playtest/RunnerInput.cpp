@@ -6,6 +6,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Screen.h"
+#include "tools/playtest/ObjectPath.h"
 #include "tools/playtest/ScriptRunner.h"
 #ifdef WR_PLAYTEST_UI
 #include "engine/ui/UiSystem.h"
@@ -190,6 +191,41 @@ Outcome ScriptRunner::Drive(const ScriptLine& line) {
   in.SetVirtualAxis("Vertical", static_cast<float>(v[0]), inputSource_);
   in.SetVirtualAxis("Horizontal", static_cast<float>(v[1]), inputSource_);
   Outcome o = StepFrames(std::max(1, FramesFor(static_cast<float>(v[2]))));
+  in.ReleaseVirtualAxis("Vertical", inputSource_);
+  in.ReleaseVirtualAxis("Horizontal", inputSource_);
+  return o.kind == Outcome::Failed ? o : StepFrames(1);
+}
+
+// A driver keeping a lane turns the wheel towards a point 15 m ahead on the
+// line z = lane: the steering for the car the player sits in, or 0.
+float ScriptRunner::LaneSteer(float lane) {
+  std::string ignored;
+  GameObject* car = ResolvePath(*Eng(), "@GameModeManager.myCar", ignored);
+  if (!car) return 0;
+  const Transform& t = car->transform();
+  float along = t.Forward().x >= 0 ? 1.0f : -1.0f;
+  Vec3 aim = Vec3(t.Position().x + along * 15.0f, t.Position().y, lane) - t.Position();
+  aim.y = 0;
+  if (glm::length(aim) < 1e-3f) return 0;
+  return glm::clamp(glm::dot(t.Right(), glm::normalize(aim)) * 2.5f, -1.0f, 1.0f);
+}
+
+// Drives like a player keeping a lane: the throttle held and the wheel
+// turned every frame through the same steering axis the on-screen pads raise.
+Outcome ScriptRunner::Cruise(const ScriptLine& line) {
+  double v[3];
+  std::string error;
+  if (!Numbers(line, 0, 3, v, error)) return Outcome::Fail(error);
+  std::string ignored;
+  if (!ResolvePath(*Eng(), "@GameModeManager.myCar", ignored)) return Outcome::Fail("cruise: nobody is driving a car");
+  Input& in = app_->GetInput();
+  in.SetVirtualAxis("Vertical", static_cast<float>(v[0]), inputSource_);
+  const int frames = std::max(1, FramesFor(static_cast<float>(v[2])));
+  Outcome o = Outcome::Pass();
+  for (int i = 0; i < frames && o.kind != Outcome::Failed; ++i) {
+    in.SetVirtualAxis("Horizontal", LaneSteer(static_cast<float>(v[1])), inputSource_);
+    o = StepFrames(1);
+  }
   in.ReleaseVirtualAxis("Vertical", inputSource_);
   in.ReleaseVirtualAxis("Horizontal", inputSource_);
   return o.kind == Outcome::Failed ? o : StepFrames(1);

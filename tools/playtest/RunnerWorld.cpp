@@ -195,13 +195,23 @@ Outcome ScriptRunner::Bench(const ScriptLine& line) {
   // "bench S THROTTLE STEER" measures while the driving controls are held.
   double drive[2] = {0, 0};
   const bool driving = line.words.size() >= 4;
-  if (driving) {
+  // "bench S THROTTLE lane=Z" steers like a driver keeping to the line z = Z.
+  const bool keepLane = driving && line.Arg(2).text.rfind("lane=", 0) == 0;
+  double lane = 0;
+  if (keepLane) {
+    Word z = line.Arg(2);
+    z.text = z.text.substr(5);
+    if (!ParseNumber(line.Arg(1), drive[0]) || !ParseNumber(z, lane))
+      return Outcome::Fail("bench: throttle and lane must be numbers");
+    app_->GetInput().SetVirtualAxis("Vertical", static_cast<float>(drive[0]), inputSource_);
+  } else if (driving) {
     if (!ParseNumber(line.Arg(1), drive[0]) || !ParseNumber(line.Arg(2), drive[1]))
       return Outcome::Fail("bench: throttle and steering must be numbers");
     app_->GetInput().SetVirtualAxis("Vertical", static_cast<float>(drive[0]), inputSource_);
     app_->GetInput().SetVirtualAxis("Horizontal", static_cast<float>(drive[1]), inputSource_);
   }
   for (int i = 0; i < frames; ++i) {
+    if (keepLane) app_->GetInput().SetVirtualAxis("Horizontal", LaneSteer(static_cast<float>(lane)), inputSource_);
     double wall0 = WallSeconds(), cpu0 = ProcessCpuSeconds();
     if (!Step()) return Outcome::Fail("the game is not running");
     double wall = WallSeconds() - wall0, cpu = ProcessCpuSeconds() - cpu0;

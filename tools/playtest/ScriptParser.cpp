@@ -42,7 +42,7 @@ struct DurationArg {
 constexpr std::array kDurationArgs = {
     DurationArg{"frames", 0}, DurationArg{"wait", 0},  DurationArg{"wait-real", 0}, DurationArg{"bench", 0},
     DurationArg{"hold", 1},   DurationArg{"key", 1},   DurationArg{"press", 1},     DurationArg{"axis", 2},
-    DurationArg{"drive", 2},  DurationArg{"drag", 4},  DurationArg{"walkto", -1},   DurationArg{"until", -1},
+    DurationArg{"drive", 2},  DurationArg{"cruise", 2}, DurationArg{"drag", 4},  DurationArg{"walkto", -1},   DurationArg{"until", -1},
 };
 
 // Only words that read as numbers are checked; anything else is left to the

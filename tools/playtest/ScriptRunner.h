@@ -97,6 +97,8 @@ class ScriptRunner {
   Outcome Press(const ScriptLine& line);
   Outcome Axis(const ScriptLine& line);
   Outcome Drive(const ScriptLine& line);
+  Outcome Cruise(const ScriptLine& line);
+  float LaneSteer(float lane);
   Outcome Look(const ScriptLine& line);
   Outcome WalkTo(const ScriptLine& line);
   // Walks with the movement axes; `remaining` gives the walker's distance to
