@@ -16,6 +16,7 @@
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
 #include "game/journey/JourneyLibrary.h"
+#include "game/tutorial/TutorialLibrary.h"
 #include "content/templates/JourneyMissionAssets.h"
 #include "content/templates/SettingsPanel.h"
 #include "game/core/SceneNames.h"
@@ -42,6 +43,7 @@ void RegisterGameContent(wr::Application& app) {
   SaveItemManager::Register(engine);
   InstallSettings();
   InstallJourney();
+  InstallTutorial();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

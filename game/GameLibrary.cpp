@@ -20,6 +20,7 @@
 #include "game/world/WorldLibrary.h"
 #include "game/settings/SettingsLibrary.h"
 #include "game/journey/JourneyLibrary.h"
+#include "game/tutorial/TutorialLibrary.h"
 
 namespace game {
 
@@ -44,6 +45,7 @@ void RegisterGameLibrary() {
   RegisterWorldLibrary();
   RegisterSettingsLibrary();
   RegisterJourneyLibrary();
+  RegisterTutorialLibrary();
 }
 
 }  // namespace game
