@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/EatItem.h"
 #include "game/core/EatManager.h"
 #include "game/core/GameEvents.h"

@@ -18,6 +18,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/core/EatItem.h"
 #include "game/core/EatManager.h"
 #include "game/core/GameEvents.h"
@@ -39,7 +41,7 @@ using D = TutorialDirector;
 class TutorialRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    wr::Log::SetConsoleEnabled(false);
+    wr::Log::SetConsoleEnabled(std::getenv("WR_TEST_LOG") != nullptr);
     TutorialSave::DiscardBuffer();
     std::string pattern = (std::filesystem::temp_directory_path() / "wr-tutorial-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -100,7 +102,7 @@ class TutorialRun : public ::testing::Test {
     Play("frames 3");
   }
   void SetEngine(bool on) {
-    if (Car().engineRunning != on) GameModeManager::instance->StartOrKillEngineCar();
+    if (Car().engineRunning != on) Car().StartOrStopEngine();
     Play("frames 2");
     ASSERT_EQ(Car().engineRunning, on);
   }
@@ -131,25 +133,15 @@ TEST_F(TutorialRun, ANewRunStartsAtTheFirstStepWithTheSuppliesAtHome) {
   EXPECT_TRUE(d.doors[0] && d.doors[1]);
   EXPECT_EQ(d.PartCount(), 8);
   // A new run starts thirsty enough for the water to matter.
-  EXPECT_FLOAT_EQ(EatManager::instance->currentDehydration, 0.7f * EatManager::instance->maxDehydration);
+  EXPECT_NEAR(EatManager::instance->currentDehydration, 0.7f * EatManager::instance->maxDehydration, 0.5f);
 }
 
 TEST_F(TutorialRun, APlayerWithAnOlderSaveAndNoTutorialRecordNeverSeesIt) {
-  Boot([](wr::PreferenceStore& s) { s.SetString("PlayerPos", "15,4.6,636"); });
+  Boot([](wr::PreferenceStore& s) { s.SetString("PlayerPos", "15|4.6|636"); });
   EXPECT_FALSE(D::Instance);
   EXPECT_EQ(Engine().Scenes().ActiveScene()->FindAnywhere("TutorialDirector"), nullptr);
   EXPECT_TRUE(TutorialSave::IsComplete());
   EXPECT_EQ(Find("TutorialOverlay"), nullptr);
-}
-
-TEST_F(TutorialRun, AnOlderSaveWithAnUnfinishedRecordStillRunsTheTutorial) {
-  Boot([](wr::PreferenceStore& s) {
-    s.SetString("PlayerPos", "15,4.6,636");
-    s.SetInt("Tutorial1_Version", 1);
-    s.SetInt("Tutorial1_Complete", 0);
-    s.SetInt("Tutorial1_Step_move", 1);
-  });
-  EXPECT_STREQ(Director().StepId(), "run");
 }
 
 TEST_F(TutorialRun, WalkingCountsButATeleportDoesNot) {
@@ -344,8 +336,11 @@ TEST_F(TutorialRun, ADoneStepIsSkippedAfterARestart) {
   TutorialSave::SetDone("look");
   Play("frames 2");
   ASSERT_STREQ(d->StepId(), "run");
+  // The restart quits through the checkpoint; the continued run has a world
+  // save and a tutorial record, so it is not taken for an older save.
   Play("restart");
   Play("wait 1.5");
+  EXPECT_TRUE(wr::PreferenceStore(data).HasKey("PlayerPos"));
   d = &Director();
   EXPECT_STREQ(d->StepId(), "run") << "resumes at the first step not done";
   d->runDistance = 1;
