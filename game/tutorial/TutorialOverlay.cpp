@@ -193,14 +193,17 @@ void TutorialOverlay::Show(const std::string& message, bool canAcknowledge, bool
   int mode = canQuickAssemble ? 2 : canAcknowledge ? 1 : 0;
   wr::Vec2 size = rootRect ? rootRect->Rect().Size() : wr::Vec2(0);
   wr::Vec2 d = size - lastCanvasSize;
-  if (message != lastMessage || mode != lastButtonMode || d.x * d.x + d.y * d.y >= 1e-10f) LayoutCard(message, mode);
+  bool moved = false;
+  if (wr::RectTransform* c = cardRect.Get()) moved = std::abs(TopBelowAdverts(c->SizeDelta().x) - cardTop) > 0.5f;
+  if (message != lastMessage || mode != lastButtonMode || d.x * d.x + d.y * d.y >= 1e-10f || moved)
+    LayoutCard(message, mode);
   if (wr::RectTransform* b = buttonRect.Get()) SetShown(&b->gameObject(), mode != 0);
   if (target) PlaceArrow(*target, worldMarker);
 }
 
 TutorialOverlay::CardLayout TutorialOverlay::Layout(wr::Vec2 root, int buttonMode,
                                                     const std::function<wr::Vec2(float)>& measure,
-                                                    float clearHalfWidth) {
+                                                    float clearHalfWidth, float top) {
   const float pad = 2 * HorizontalPadding;
   float widest = std::min(std::max(root.x - pad, 1.0f), kWidestCard);
   if (clearHalfWidth > 0) widest = std::max(std::min(widest, 2 * clearHalfWidth), 1.0f);
@@ -208,7 +211,7 @@ TutorialOverlay::CardLayout TutorialOverlay::Layout(wr::Vec2 root, int buttonMod
   float cardWidth = std::clamp(std::ceil(preferred.x) + pad, std::min(widest, kNarrowestCard), widest);
   float textWidth = std::max(cardWidth - pad, 1.0f);
   float textHeight = std::max(std::ceil(measure(textWidth).y), kMinTextHeight);
-  float available = std::max(root.y - TopMargin - 48, 1.0f);
+  float available = std::max(root.y - top - 48, 1.0f);
   float buttonBlock = buttonMode != 0 ? ButtonHeight + ButtonGap : 0;
   textHeight = std::min(textHeight, std::max(available - 2 * VerticalPadding - buttonBlock, 1.0f));
   float cardHeight = std::min(available, textHeight + 2 * VerticalPadding + buttonBlock);
@@ -240,6 +243,34 @@ float TutorialOverlay::ClearHalfWidth() const {
   return std::max(half, 0.0f);
 }
 
+float TutorialOverlay::TopBelowAdverts(float cardWidth) const {
+  wr::RectTransform* root = rootRect.Get();
+  wr::Canvas* hud = canvas.Get();
+  if (!root || !hud) return TopMargin;
+  auto r = root->WorldCorners();
+  float x0 = r[0].x, x1 = r[2].x, y0 = std::min(r[0].y, r[2].y), y1 = std::max(r[0].y, r[2].y);
+  if (!(x1 - x0 > 1e-4f) || !(y1 - y0 > 1e-4f)) return TopMargin;
+  wr::Vec2 size = root->Rect().Size();
+  float half = cardWidth * 0.5f, centre = size.x * 0.5f;
+  float top = TopMargin;
+  for (const char* name : {"AdDrop", "TimedParts", "TimedSupplies"}) {
+    wr::GameObject* o = hud->gameObject().FindChild(name);
+    if (!o || !o->ActiveInHierarchy()) continue;
+    // The button with its caption underneath, in root units from the top-left.
+    float left = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (wr::RectTransform* rt : o->GetComponentsInChildren<wr::RectTransform>()) {
+      for (const wr::Vec3& c : rt->WorldCorners()) {
+        left = std::min(left, (c.x - x0) / (x1 - x0) * size.x);
+        right = std::max(right, (c.x - x0) / (x1 - x0) * size.x);
+        bottom = std::max(bottom, (y1 - c.y) / (y1 - y0) * size.y);
+      }
+    }
+    if (right + HudClearance <= centre - half || left - HudClearance >= centre + half) continue;
+    top = std::max(top, bottom + HudClearance);
+  }
+  return top;
+}
+
 void TutorialOverlay::LayoutCard(const std::string& message, int buttonMode) {
   wr::RectTransform* root = rootRect.Get();
   wr::Text* text = label.Get();
@@ -251,9 +282,16 @@ void TutorialOverlay::LayoutCard(const std::string& message, int buttonMode) {
   text->SetText(message);
   if (wr::Text* caption = acknowledgeLabel.Get()) caption->SetText(buttonMode == 2 ? "快速拼装" : "知道了");
   float clear = ClearHalfWidth();
-  CardLayout l = Layout(size, buttonMode, [&](float width) { return text->PreferredSize(message, width); },
-                        clear > 0 ? clear : 0);
-  if (wr::RectTransform* c = cardRect.Get()) c->SetSizeDelta(l.cardSize);
+  auto measure = [&](float width) { return text->PreferredSize(message, width); };
+  CardLayout l = Layout(size, buttonMode, measure, clear, TopMargin);
+  // The random-drop and timed advert buttons sit in the top row near the
+  // centre; when they share the card's columns the card goes below them.
+  cardTop = TopBelowAdverts(l.cardSize.x);
+  if (cardTop > TopMargin) l = Layout(size, buttonMode, measure, clear, cardTop);
+  if (wr::RectTransform* c = cardRect.Get()) {
+    c->SetSizeDelta(l.cardSize);
+    c->SetAnchoredPosition(wr::Vec2(0, -cardTop));
+  }
   if (wr::RectTransform* t = textRect.Get()) {
     t->SetAnchoredPosition(wr::Vec2(0, -kTextTop));
     t->SetSizeDelta(l.textSize);

@@ -55,6 +55,7 @@ class TutorialOverlay : public wr::Component {
   int lastButtonMode = -1;  // 0 no button, 1 acknowledge, 2 quick assembly
   bool quickAssemblyVisible = false;
   wr::Vec2 lastCanvasSize{-1};
+  float cardTop = TopMargin;  // lower than TopMargin while advert buttons sit above the card
   struct Ring {
     wr::Handle<wr::RectTransform> control;
     wr::Handle<wr::Image> image;
@@ -89,8 +90,9 @@ class TutorialOverlay : public wr::Component {
     wr::Vec2 cardSize{0};
     wr::Vec2 textSize{0};
   };
+  // top: the distance from the root's top edge to the card's.
   static CardLayout Layout(wr::Vec2 root, int buttonMode, const std::function<wr::Vec2(float)>& measure,
-                           float clearHalfWidth = 0);
+                           float clearHalfWidth = 0, float top = TopMargin);
 
   bool CardVisible() const;
   bool ArrowVisible() const;
@@ -107,6 +109,9 @@ class TutorialOverlay : public wr::Component {
   void UpdateRings(const std::shared_ptr<wr::Sprite>& mask, bool sliced, const std::vector<wr::GameObject*>& targets);
   // Half the width of the band at the top between the vitals and the pause button.
   float ClearHalfWidth() const;
+  // Where the card's top edge must go so that it clears the advert buttons
+  // of the top row that share its columns, for a card this wide.
+  float TopBelowAdverts(float cardWidth) const;
   void OnButton();
 };
 
