@@ -131,6 +131,16 @@ void TutorialDirector::Install() {
   GameEvents& events = GameEvents::Of(*engine);
   events.grabbed.AddUnique(&kInstallKey, &TutorialDirector::RecordGrab);
   events.consumed.AddUnique(&kInstallKey, &TutorialDirector::RecordDrink);
+  // A wiped run (game over, new game) takes the tutorial's progress with it:
+  // leaving the scene afterwards must not write the dead run back.
+  events.runWiping.AddUnique(&kInstallKey, [] {
+    if (TutorialDirector* d = Instance.Get()) {
+      d->ready = false;
+      d->initialized = false;
+      if (TutorialOverlay* o = d->overlay.Get()) o->Show("", false, false, nullptr, false, std::nullopt);
+    }
+    TutorialSave::DiscardBuffer();
+  });
 }
 
 void TutorialDirector::Awake() { Instance = this; }
