@@ -71,6 +71,10 @@ TEST(TutorialCardLayout, AVeryLongMessageNeverOutgrowsTheScreenHeight) {
     float button = mode ? 88 : 0;
     EXPECT_FLOAT_EQ(l.textSize.y, 388 - 64 - button) << "the text box shrinks; the text auto-sizes into it";
   }
+  // Pushed below the advert row, the card has that much less room.
+  O::CardLayout below = O::Layout({700, 500}, 0, Text(400), 0, 230);
+  EXPECT_FLOAT_EQ(below.cardSize.y, 500 - 230 - 48);
+  EXPECT_FLOAT_EQ(below.textSize.y, 500 - 230 - 48 - 64);
   // Nothing left at all still gives a positive size.
   O::CardLayout l = O::Layout({50, 60}, 2, Text(400), 0);
   EXPECT_GT(l.cardSize.x, 0);
