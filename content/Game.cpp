@@ -19,7 +19,6 @@
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
 #include "game/journey/JourneyLibrary.h"
-#include "game/tutorial/TutorialLibrary.h"
 #include "content/templates/JourneyMissionAssets.h"
 #include "content/templates/SettingsPanel.h"
 #include "content/templates/VehicleCatalog.h"
@@ -50,7 +49,6 @@ void RegisterGameContent(wr::Application& app) {
   GameSafeArea::Register();
   MobileButtonFeedback::Register();
   ChineseOnlyUI::Install();
-  InstallTutorial();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

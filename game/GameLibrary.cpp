@@ -21,7 +21,6 @@
 #include "game/world/WorldLibrary.h"
 #include "game/settings/SettingsLibrary.h"
 #include "game/journey/JourneyLibrary.h"
-#include "game/tutorial/TutorialLibrary.h"
 
 namespace game {
 
@@ -47,7 +46,6 @@ void RegisterGameLibrary() {
   RegisterSettingsLibrary();
   RegisterJourneyLibrary();
   RegisterAchievementsLibrary();
-  RegisterTutorialLibrary();
 }
 
 }  // namespace game
