@@ -94,7 +94,6 @@ wr::BoxCollider* AddBox(wr::GameObject& o, const Vec3& size, const Vec3& centre,
 // collide as slabs at least this thick, so a dropped hood lands on the
 // ground instead of slipping into it edge first.
 constexpr float kMinPanelThickness = 0.1f;  // metres
-constexpr float kLoosePanelAngularDrag = 4.0f;  // 1/s
 
 // A convex hull of a box: the panel's own collider once it is off the car.
 // No side thinner than kMinPanelThickness; the extra is added evenly on both faces.
@@ -280,9 +279,6 @@ game::InterectableObjects* BuildCover(wr::GameObject& root, const CarDescription
   wr::GameObject* panel = MeshChild(*point, c.name + car_parts::kPanelSuffix, mesh.Bake(), paint);
   auto* body = panel->AddComponent<wr::Rigidbody>();
   body->SetMass(c.mass);
-  // A loose panel turns about its hinge edge, not its middle: without strong
-  // damping the floor's push on its far end rocks it up onto that edge.
-  body->SetAngularDrag(kLoosePanelAngularDrag);
   body->SetKinematic(true);
   auto* hull = panel->AddComponent<wr::MeshCollider>();
   hull->SetMesh(BoxHull(c.panelSize, c.panelOffset));
