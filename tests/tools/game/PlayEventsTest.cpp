@@ -37,7 +37,11 @@ class PlayEvents : public ::testing::Test {
     config.fixedFrameTime = 1.0f / 60.0f;
     runner = std::make_unique<ScriptRunner>(config, game::RegisterGameContent, out);
     ASSERT_TRUE(runner->Start());
-    Play({"frames 10"});
+    // A new run lays the starter car's panels out around it; set-up clears
+    // them off the walkways once they have settled, so the walks below are
+    // about the parts and the car, not about finding a way round the panels.
+    Play({"frames 10", "wait 3", "teleport #Door_FR_Panel 8 4.8 626", "teleport #Trunk_Panel 8 4.8 629",
+          "teleport #Hood_Panel 8 4.8 632", "wait 1"});
     game::GameEvents& hub = game::GameEvents::Of(runner->App()->GetEngine());
     auto name = [](wr::GameObject* o) { return o ? o->Name() : std::string("none"); };
     hub.grabbed.Add([this, name](wr::GameObject* o) { log.push_back("grabbed " + name(o)); });
@@ -94,9 +98,13 @@ TEST_F(PlayEvents, DrinkGrabMountRefuelAndTheCarFireInPlayOrder) {
 
   // One litre into a tank with room: mounted on the neck, then ten portions
   // and one refuelling, then the empty can is removed.
-  Play({"set #fuel10 FuelTankItem.currentVolume 1", "set #1_j_car VehicleController.fuelTank 30", "walkto 18 637.6",
-        "walkto #fuel10", "face #fuel10", "key Q", "frames 5", "walkto #1_j_car/FuelNeck", "face #1_j_car/FuelNeck",
-        "until #fuel10 FuelTankItem.isFueling == true timeout 3", "until #fuel10 FuelTankItem.isFueling == false timeout 5", "frames 10"});
+  // The garage's shelf can is the first pooled object of its item entry.
+  Play({"set @SpawnItemsManager.itemToSpawn[10].poolPrefabs[0] FuelTankItem.currentVolume 1",
+        "set #1_j_car VehicleController.fuelTank 30", "walkto 18 637.6",
+        "walkto @SpawnItemsManager.itemToSpawn[10].poolPrefabs[0]", "face @SpawnItemsManager.itemToSpawn[10].poolPrefabs[0]",
+        "key Q", "frames 5", "walkto #1_j_car/FuelNeck", "face #1_j_car/FuelNeck",
+        "until @SpawnItemsManager.itemToSpawn[10].poolPrefabs[0] FuelTankItem.isFueling == true timeout 3",
+        "until @SpawnItemsManager.itemToSpawn[10].poolPrefabs[0] FuelTankItem.isFueling == false timeout 5", "frames 10"});
   std::vector<std::string> refuel = Take();
   ASSERT_GE(refuel.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(refuel.begin(), refuel.begin() + 5),
@@ -107,6 +115,10 @@ TEST_F(PlayEvents, DrinkGrabMountRefuelAndTheCarFireInPlayOrder) {
   EXPECT_EQ(refuel.back(), "removed fuel10") << "the empty can takes itself off the neck";
 
   // Sitting in and getting out: entering, leaving, then the leave's save point.
+  // The left front door back into its opening first (a new run has it off).
+  Play({"teleport #Door_FL_Panel 15.83 4.72 633.5",
+        "until #1_j_car/Door_FL/Door_FL_Panel Transform.localPosition ~= (0,0,0) timeout 2"});
+  Take();
   Play({"walkto 17.3 634.0", "aim #1_j_car/Door_FL", "click #QuickEnterCar", "frames 10"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"entered 1_j_car"}));
   Play({"key F", "frames 5"});
