@@ -19,6 +19,7 @@
 #include "game/persistence/SaveItemManager.h"
 #include "game/settings/SettingsLibrary.h"
 #include "game/journey/JourneyLibrary.h"
+#include "game/tutorial/TutorialLibrary.h"
 #include "content/templates/JourneyMissionAssets.h"
 #include "content/templates/SettingsPanel.h"
 #include "content/templates/VehicleCatalog.h"
@@ -49,6 +50,7 @@ void RegisterGameContent(wr::Application& app) {
   GameSafeArea::Register();
   MobileButtonFeedback::Register();
   ChineseOnlyUI::Install();
+  InstallTutorial();
 
   content::RegisterTemplateTypes();
   content::RegisterCarTemplates(engine);

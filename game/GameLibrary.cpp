@@ -21,6 +21,7 @@
 #include "game/world/WorldLibrary.h"
 #include "game/settings/SettingsLibrary.h"
 #include "game/journey/JourneyLibrary.h"
+#include "game/tutorial/TutorialLibrary.h"
 
 namespace game {
 
@@ -46,6 +47,7 @@ void RegisterGameLibrary() {
   RegisterSettingsLibrary();
   RegisterJourneyLibrary();
   RegisterAchievementsLibrary();
+  RegisterTutorialLibrary();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "content/art/InteractionVisualAssets.h"
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/SpritePainter.h"
 #include "game/interaction/InteractionVisualAssets.h"
 
@@ -9,6 +10,8 @@ namespace content::art {
 namespace sp = wr::sprite_painter;
 
 void RegisterInteractionVisualAssets() {
+  // The tutorial's arrow: it stands on its tip over what the player should look for.
+  wr::RegisterSprite("textures/Map_Marker", sp::Arrow(128, wr::ArrowDirection::Down, wr::Color::White()));
   wr::Engine::Current().GetResources().Register<game::InteractionVisualAssets>(
       game::InteractionVisualAssets::kPath, [] {
         auto a = std::make_shared<game::InteractionVisualAssets>();
