@@ -121,7 +121,7 @@ int WheelSlotIndex(const wr::GameObject& car, const wr::GameObject& slot) {
 
 void TutorialDirector::Install() {
   wr::Engine* engine = wr::Engine::CurrentOrNull();
-  if (!engine) return;
+  if (!engine || SkipInThisProcess) return;
   TutorialSave::DirectorPresent = true;
   auto create = [](wr::Scene& scene, wr::LoadSceneMode) {
     if (scene.Name() != scenes::kPlay) return;

@@ -105,6 +105,9 @@ class TutorialDirector : public wr::Component {
 
   // Subscribes the director to the play scene's loading and to the grabs and
   // drinks of the event hub; marks the game as one that has a tutorial.
+  // Developer switch of the playtest driver: the process runs its games as if
+  // the tutorial were done (no director, nothing waits for it).
+  static inline bool SkipInThisProcess = false;
   static void Install();
 
   static void RecordGrab(wr::GameObject* grabbed);

@@ -6,16 +6,19 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "content/Game.h"
 #include "engine/app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "tools/playtest/ScriptRunner.h"
+#include "game/tutorial/TutorialDirector.h"
 
 namespace {
 
 void Usage() {
-  std::cout << "wasteland-playtest [--headless|--offscreen|--window] [--fps N] [--size WxH] [--data DIR]\n"
+  std::cout << "wasteland-playtest [--headless|--offscreen|--window] [--fps N] [--size WxH] [--data DIR] [--no-tutorial]\n"
                "                   [--scene NAME] [--quiet] SCRIPT|-\n"
                "Runs a playtest script (a file, or standard input for '-') against the game.\n"
                "Exits 0 when every expectation held, 1 otherwise, 2 on bad arguments.\n";
@@ -30,6 +33,16 @@ std::filesystem::path FreshDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --no-tutorial: scripts about other features start their runs with the
+  // first-run tutorial already behind the player (it would freeze the
+  // journey and the timed rewards until its twenty steps are done).
+  std::vector<char*> kept;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string_view(argv[i]) == "--no-tutorial") game::TutorialDirector::SkipInThisProcess = true;
+    else kept.push_back(argv[i]);
+  }
+  argc = static_cast<int>(kept.size());
+  argv = kept.data();
   wr::CommandLine args;
   // Offscreen gives screenshots without a display; the platform falls back
   // to headless when no EGL context can be made.
