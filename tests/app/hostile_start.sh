@@ -52,25 +52,25 @@ kept_intact() {
 # The first start finds the damaged store, starts empty, and its own saves
 # at start (settings, the host's language, the journey) flush a fresh store:
 # the damaged file goes aside under a new name and a good store takes its place.
-run huge-1 0 "more than a store can be" -- "$driver" --headless --data "$data" "$play"
+run huge-1 0 "more than a store can be" -- "$driver" --no-tutorial --headless --data "$data" "$play"
 grep -qF "kept the damaged store as" "$root/huge-1.log" || fail "huge-1: the damaged store was not set aside"
 [[ "$(stat -c %i "$data/prefs.dat" 2>/dev/null)" != "$inode" ]] || fail "huge-1: the damaged store is still in use"
 kept_intact huge-1
 # The second start finds that good store and plays; the set-aside file is
 # left as it was.
-run huge-2 0 "" -- "$driver" --headless --data "$data" "$play"
+run huge-2 0 "" -- "$driver" --no-tutorial --headless --data "$data" "$play"
 ! grep -qF "more than a store can be" "$root/huge-2.log" || fail "huge-2: the fresh store was not used"
 ! grep -qF "kept the damaged store as" "$root/huge-2.log" || fail "huge-2: a store was set aside again"
 kept_intact huge-2
 # The new store works: a change is saved and survives a restart.
-run huge-save 0 "" -- "$driver" --headless --data "$data" "$(dirname "$play")/hostile_save.play"
+run huge-save 0 "" -- "$driver" --no-tutorial --headless --data "$data" "$(dirname "$play")/hostile_save.play"
 kept_intact huge-save
 
 # A FIFO as the store: nothing may wait on it, and it stays where it is.
 data="$root/fifo"
 mkdir -p "$data"
 mkfifo "$data/prefs.dat"
-run fifo 0 "is not a regular file" -- "$driver" --headless --data "$data" "$play"
+run fifo 0 "is not a regular file" -- "$driver" --no-tutorial --headless --data "$data" "$play"
 [[ -p "$data/prefs.dat" ]] || fail "fifo: prefs.dat is no longer the FIFO"
 [[ ! -e "$data/prefs.tmp" ]] || fail "fifo: a flush was attempted over it"
 

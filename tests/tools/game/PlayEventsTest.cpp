@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameEvents.h"
+#include "game/tutorial/TutorialDirector.h"
 #include "game/core/EatItem.h"
 #include "game/interaction/CarDetail.h"
 #include "packages/vehicle/VehicleController.h"
@@ -27,6 +28,8 @@ class PlayEvents : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetConsoleEnabled(false);
+    // The run starts with the first-run tutorial behind the player.
+    game::TutorialDirector::SkipInThisProcess = true;
     std::string pattern = (std::filesystem::temp_directory_path() / "wr-play-events-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     data = pattern;
@@ -64,6 +67,7 @@ class PlayEvents : public ::testing::Test {
   }
   void TearDown() override {
     runner.reset();
+    game::TutorialDirector::SkipInThisProcess = false;
     std::filesystem::remove_all(data);
     Log::SetConsoleEnabled(true);
   }
