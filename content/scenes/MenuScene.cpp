@@ -62,8 +62,13 @@ void BuildBackdrop(wr::Scene& scene) {
   fog->ambient = wr::Color(0.45f, 0.36f, 0.34f, 1);
 
   art::MeshBatch land;
-  land.Add(wr::meshes::Plane({600, 600}, 1, art::colors::kSand), wr::Vec3(0, 0, 0));
-  land.Add(wr::meshes::Box({600, 0.04f, 7.6f}, art::colors::kAsphalt), wr::Vec3(0, 0.02f, 0), wr::Vec3(0, -80, 0));
+  // Fog is worked out per vertex: the ground and the road are built from
+  // pieces small enough that near ground is not fogged like the horizon.
+  land.Add(wr::meshes::Plane({600, 600}, 60, art::colors::kSand), wr::Vec3(0, 0, 0));
+  const wr::Quat roadTurn = wr::QuatFromEuler({0, -80, 0});
+  for (int i = -15; i < 15; ++i)
+    land.Add(wr::meshes::Box({20.05f, 0.04f, 7.6f}, art::colors::kAsphalt), roadTurn * wr::Vec3(i * 20.0f + 10, 0.02f, 0),
+             wr::Vec3(0, -80, 0));
   for (int i = -30; i < 30; ++i)
     land.Add(wr::meshes::Box({0.15f, 0.01f, 4}, art::colors::kLaneYellow), wr::Vec3(0.0f, 0.045f, i * 10.0f + 2),
              wr::Vec3(0, 0, 0), wr::Vec3(1));
