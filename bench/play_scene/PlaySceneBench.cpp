@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "content/Game.h"
 #include "content/templates/Items.h"
 #include "engine/core/Log.h"
@@ -43,17 +44,8 @@ namespace {
 constexpr int kSource = 9001;  // this bench's id for virtual axes
 constexpr float kStep = 0.02f;  // one fixed step per frame
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-double ProcessCpu() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
+using wr::ProcessCpuSeconds;
+using wr::WallSeconds;
 
 double ResidentMb() {
   std::ifstream statm("/proc/self/statm");
@@ -130,14 +122,14 @@ class Bench {
       size_t steps0 = World().StepCount();
       wr::UiSystem* uiSystem = e.System<wr::UiSystem>();
       const uint64_t uiRevision = uiSystem ? uiSystem->BatchRevision() : 0;
-      double w0 = Now(), c0 = ProcessCpu();
+      double w0 = WallSeconds(), c0 = ProcessCpuSeconds();
       runner_.App()->Frame();
       ++p.frames;
       if (uiSystem && uiSystem->BatchRevision() != uiRevision) {
         ++p.uiRebuilds;
         if (uiSystem->LastUpdateWasFull()) ++p.uiFullRebuilds;
       }
-      double wall = Now() - w0, cpu = ProcessCpu() - c0;
+      double wall = WallSeconds() - w0, cpu = ProcessCpuSeconds() - c0;
       size_t steps = World().StepCount() - steps0;
       double fixed = at(wr::FramePhase::FixedUpdate) + at(wr::FramePhase::Simulate) + at(wr::FramePhase::Triggers) +
                      at(wr::FramePhase::FixedRoutines);
@@ -155,9 +147,9 @@ class Bench {
       if (auto* r = runner_.App()->Render()) p.drawCalls.Add(r->LastStats().drawCalls);
       // The bare step: Bullet alone, same world, same bodies.
       auto& world = World().GetImpl().world;
-      double b0 = Now();
+      double b0 = WallSeconds();
       world.stepSimulation(kStep, 0, kStep);
-      p.bare.Add(Now() - b0);
+      p.bare.Add(WallSeconds() - b0);
       if (car_) {
         float x = car_->transform().Position().x;
         if (haveX && x < lastX - 100) p.wrapped = true;

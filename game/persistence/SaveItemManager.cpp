@@ -1,6 +1,7 @@
 #include "game/persistence/SaveItemManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <glm/gtx/norm.hpp>
@@ -33,6 +34,25 @@ namespace {
 
 // Subscription key of the start-up hooks: one set per engine.
 constexpr int kInstallKey = 0;
+
+// What a save or a restore of the run needs: the store, the player, the
+// odometer, the spawn manager's pools and the vitals; none when any is missing.
+struct RunParts {
+  wr::PreferenceStore* prefs;
+  wr::GameObject* player;
+  wr::RollingCounter* odometer;
+  SpawnItemsManager* spawner;
+  EatManager* vitals;
+};
+
+std::optional<RunParts> FindRunParts() {
+  GameModeManager* modes = GameModeManager::instance.Get();
+  RunParts r{Prefs(), modes ? modes->player.Get() : nullptr, modes ? modes->odometr.Get() : nullptr,
+             SpawnItemsManager::instance.Get(), EatManager::instance.Get()};
+  if (!r.prefs || !r.player || !r.odometer || !r.spawner || !r.vitals) return std::nullopt;
+  return r;
+}
+
 
 
 // A fuel can is a can component on an object whose name starts with 'f'
@@ -119,13 +139,9 @@ void SaveItemManager::AdoptSceneItems(SpawnItemsManager& spawner) {
 }
 
 void SaveItemManager::SaveItems(bool flush) {
-  wr::PreferenceStore* prefs = Prefs();
-  GameModeManager* modes = GameModeManager::instance.Get();
-  wr::GameObject* player = modes ? modes->player.Get() : nullptr;
-  wr::RollingCounter* odometer = modes ? modes->odometr.Get() : nullptr;
-  SpawnItemsManager* spawner = SpawnItemsManager::instance.Get();
-  EatManager* vitals = EatManager::instance.Get();
-  if (!prefs || !player || !odometer || !spawner || !vitals) return;
+  std::optional<RunParts> run = FindRunParts();
+  if (!run) return;
+  auto [prefs, player, odometer, spawner, vitals] = *run;
   AdoptSceneItems(*spawner);
 
   // While driving this is where the player rides inside the car.
@@ -183,13 +199,9 @@ void SaveItemManager::GetSaveItems() {
   if (restored_) return;
   restored_ = true;
   StartRoutine(GetSavedCars());
-  wr::PreferenceStore* prefs = Prefs();
-  GameModeManager* modes = GameModeManager::instance.Get();
-  wr::GameObject* player = modes ? modes->player.Get() : nullptr;
-  wr::RollingCounter* odometer = modes ? modes->odometr.Get() : nullptr;
-  SpawnItemsManager* spawner = SpawnItemsManager::instance.Get();
-  EatManager* vitals = EatManager::instance.Get();
-  if (!prefs || !player || !odometer || !spawner || !vitals) return;
+  std::optional<RunParts> run = FindRunParts();
+  if (!run) return;
+  auto [prefs, player, odometer, spawner, vitals] = *run;
   AdoptSceneItems(*spawner);
   // The scene's own loose items are pooled: like every pooled object they
   // stay away unless the save has them.
@@ -203,7 +215,7 @@ void SaveItemManager::GetSaveItems() {
     wr::Vec3 at = savetext::StringToVec3(text) + wr::Vec3(kPlayerRestoreOffset, 0, kPlayerRestoreOffset);
     player->transform().SetPosition(at);
     // The move is no distance driven.
-    modes->lasPos = wr::Vec2(at.x, at.z);
+    if (GameModeManager* modes = GameModeManager::instance.Get()) modes->lasPos = wr::Vec2(at.x, at.z);
   }
   odometer->SetRaw(prefs->GetFloat(keys::kOdometer, 0.0f));
   vitals->currentHealth = prefs->GetFloat(keys::kCurrentHealth, vitals->maxHealth);

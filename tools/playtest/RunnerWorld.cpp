@@ -9,6 +9,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/core/Clock.h"
 #include "engine/scene/Engine.h"
 #include "tools/playtest/FrameProbe.h"
 #include "tools/playtest/ScriptRunner.h"
@@ -21,18 +22,6 @@
 namespace wr::playtest {
 namespace {
 
-double WallSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-// Every thread of the process: llvmpipe rasterises on worker threads.
-double ProcessCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
 
 float WrapDegrees(float d) {
   d = std::fmod(d + 180.0f, 360.0f);

@@ -7,40 +7,19 @@
 #include <filesystem>
 #include <sstream>
 
-#include "content/Game.h"
-#include "engine/core/Log.h"
-#include "tools/playtest/ScriptRunner.h"
+#include "tests/tools/game/PlaySceneRunner.h"
 
 using namespace wr;
 using namespace wr::playtest;
 
 namespace {
 
-class PlaySceneConsole : public ::testing::Test {
+class PlaySceneConsole : public wr::playtest::test::PlaySceneRunner {
  protected:
   void SetUp() override {
-    Log::SetConsoleEnabled(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "wr-playtest-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    data = pattern;
-    AppConfig config;
-    config.platform.mode = PlatformConfig::Headless;
-    config.dataFolder = data;
-    config.firstScene = "GameLong";
-    config.fixedFrameTime = 1.0f / 60.0f;
-    runner = std::make_unique<ScriptRunner>(config, game::RegisterGameContent, out);
-    ASSERT_TRUE(runner->Start());
+    PlaySceneRunner::SetUp();
     ASSERT_EQ(runner->RunLine("frames 3").kind, Outcome::Done);
   }
-  void TearDown() override {
-    runner.reset();
-    std::filesystem::remove_all(data);
-    Log::SetConsoleEnabled(true);
-  }
-
-  std::filesystem::path data;
-  std::ostringstream out;
-  std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(PlaySceneConsole, ReferenceFieldsRefuseTargetsOfAnotherType) {

@@ -17,29 +17,17 @@
 #include "game/core/EatItem.h"
 #include "game/interaction/CarDetail.h"
 #include "packages/vehicle/VehicleController.h"
-#include "tools/playtest/ScriptRunner.h"
+#include "tests/tools/game/PlaySceneRunner.h"
 
 using namespace wr;
 using namespace wr::playtest;
 
 namespace {
 
-class PlayEvents : public ::testing::Test {
+class PlayEvents : public wr::playtest::test::PlaySceneRunner {
  protected:
   void SetUp() override {
-    Log::SetConsoleEnabled(false);
-    // The run starts with the first-run tutorial behind the player.
-    game::TutorialDirector::SkipInThisProcess = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "wr-play-events-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    data = pattern;
-    AppConfig config;
-    config.platform.mode = PlatformConfig::Headless;
-    config.dataFolder = data;
-    config.firstScene = "GameLong";
-    config.fixedFrameTime = 1.0f / 60.0f;
-    runner = std::make_unique<ScriptRunner>(config, game::RegisterGameContent, out);
-    ASSERT_TRUE(runner->Start());
+    PlaySceneRunner::SetUp();
     // A new run lays the starter car's panels out around it; set-up clears
     // them off the walkways once they have settled, so the walks below are
     // about the parts and the car, not about finding a way round the panels.
@@ -65,25 +53,9 @@ class PlayEvents : public ::testing::Test {
                     (flush ? " flushed" : ""));
     });
   }
-  void TearDown() override {
-    runner.reset();
-    game::TutorialDirector::SkipInThisProcess = false;
-    std::filesystem::remove_all(data);
-    Log::SetConsoleEnabled(true);
-  }
-  // Plays lines that must all succeed.
-  void Play(std::initializer_list<const char*> lines) {
-    for (const char* line : lines) {
-      Outcome o = runner->RunLine(line);
-      ASSERT_NE(o.kind, Outcome::Failed) << line << ": " << o.message;
-    }
-  }
   // Takes what was logged since the last call.
   std::vector<std::string> Take() { return std::exchange(log, {}); }
 
-  std::filesystem::path data;
-  std::ostringstream out;
-  std::unique_ptr<ScriptRunner> runner;
   std::vector<std::string> log;
 };
 
