@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -78,7 +79,9 @@ TEST(JourneyState, DamagedRecordsGiveAFreshOrClampedState) {
     J::State s = J::ParseState(c.text);
     EXPECT_EQ(s.index, c.index) << c.text;
     EXPECT_EQ(log.Contains(wr::LogLevel::Warning, "Journey mission state could not be read: "), c.warned) << c.text;
-    if (c.warned) EXPECT_FALSE(s.completed) << "a half-read record leaked through: " << c.text;
+    if (c.warned) {
+      EXPECT_FALSE(s.completed) << "a half-read record leaked through: " << c.text;
+    }
   }
 }
 
@@ -102,7 +105,12 @@ TEST(JourneyState, RecordRoundTripsThroughTheStoreText) {
 
 // A hundred thousand damaged records (flipped, cut, repeated and spliced
 // bytes of a real one): none crashes, none leaves an index outside the chain.
+// WR_JOURNEY_RECORDS and WR_JOURNEY_SEED run a longer or different soak by hand.
 TEST(JourneyState, MutatedRecordsNeverBreakTheTracker) {
+  const char* countText = std::getenv("WR_JOURNEY_RECORDS");
+  const char* seedText = std::getenv("WR_JOURNEY_SEED");
+  const long long count = countText ? std::atoll(countText) : 100000;
+  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261224u;
   J::State s;
   s.index = 7;
   s.cars.push_back({"2_k_car", 1, {1, 2, 3}, {1, 0, 0, 0}, 9});
@@ -111,10 +119,10 @@ TEST(JourneyState, MutatedRecordsNeverBreakTheTracker) {
   s.rewardPools = {0, 1};
   s.rewardPositions = {{0, 1, 2}, {2, 1, 0}};
   const std::string good = wr::ToJson(s);
-  std::mt19937 rng(20261224);
+  std::mt19937 rng(seed);
   wr::LogCapture quiet;
   wr::Log::SetConsoleEnabled(false);
-  for (int i = 0; i < 100000; ++i) {
+  for (long long i = 0; i < count; ++i) {
     std::string t = good;
     int edits = 1 + static_cast<int>(rng() % 4);
     for (int e = 0; e < edits && !t.empty(); ++e) {
