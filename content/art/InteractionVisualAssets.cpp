@@ -24,10 +24,14 @@ void RegisterInteractionVisualAssets() {
         a->markerTintShader = wr::ShaderKind::Unlit;
         a->tutorialWindow = sp::RoundedRect(96, 96, 24, white, 3, wr::Color(1, 1, 1, 0.6f));
         a->tutorialButton = sp::RoundedRect(64, 64, 18, white);
-        a->tutorialCircle = sp::Circle(128, white);
-        a->tutorialGasMask = sp::Ring(192, 14, white);
-        a->tutorialBrakeMask = sp::Ring(192, 14, white);
-        a->tutorialCameraMask = sp::Ring(256, 16, white);
+        // The tutorial's rings are outlines, so the ringed control stays
+        // readable under them: a circle for round controls and the stick,
+        // a rounded frame laid over the pedal pads and the view button.
+        const wr::Color clear(1, 1, 1, 0);
+        a->tutorialCircle = sp::Ring(128, 10, white);
+        a->tutorialGasMask = sp::RoundedRect(192, 192, 40, clear, 12, white);
+        a->tutorialBrakeMask = sp::RoundedRect(192, 192, 40, clear, 12, white);
+        a->tutorialCameraMask = sp::RoundedRect(256, 256, 56, clear, 14, white);
         return a;
       });
 }

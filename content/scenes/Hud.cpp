@@ -12,6 +12,7 @@
 #include "game/interaction/InteractionVisualAssets.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpritePainter.h"
 #include "packages/fpc/TouchControls.h"
 #include "packages/gauges/Dials.h"
 #include "game/interaction/CursorProcessor.h"
@@ -36,11 +37,12 @@ std::pair<wr::Slider*, wr::Text*> FuelGauge(wr::GameObject& panel) {
   wr::Slider* fuel = ui::Bar(panel, "Fuel", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -28), Vec2(250, 34),
                              wr::Color(0.84f, 0.58f, 0.18f, 0.95f));
   // A light disc behind the fuel icon, drawn first, so the dark can reads on any background.
-  if (game::InteractionVisualAssets* assets = game::InteractionVisualAssets::Load(); assets && assets->tutorialCircle) {
+  {
+    std::shared_ptr<wr::Sprite> disc = wr::sprite_painter::Circle(64, wr::Color::White());
     wr::RectTransform* backingRect =
         ui::Rect(fuel->gameObject(), "FuelIconBacking", Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-13, 0), Vec2(36));
     auto* backing = backingRect->gameObject().AddComponent<wr::Image>();
-    backing->SetSprite(assets->tutorialCircle);
+    backing->SetSprite(disc);
     backing->SetColor(wr::Color(1, 0.91f, 0.72f, 0.85f));
     backing->SetRaycastTarget(false);
   }

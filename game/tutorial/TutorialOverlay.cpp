@@ -207,7 +207,20 @@ TutorialOverlay::CardLayout TutorialOverlay::Layout(wr::Vec2 root, int buttonMod
   const float pad = 2 * HorizontalPadding;
   float widest = std::min(std::max(root.x - pad, 1.0f), kWidestCard);
   if (clearHalfWidth > 0) widest = std::max(std::min(widest, 2 * clearHalfWidth), 1.0f);
-  wr::Vec2 preferred = measure(std::max(widest - pad, 1.0f));
+  float widestText = std::max(widest - pad, 1.0f);
+  wr::Vec2 preferred = measure(widestText);
+  // A message that wraps is set on lines of even length: the narrowest whole
+  // width that keeps as few lines, so no last line holds a lone character
+  // or two under a full one.
+  if (float lines = preferred.y; lines > 0 && std::floor(widestText) > 1) {
+    float lo = 1, hi = std::floor(widestText);
+    while (hi - lo > 1) {
+      float mid = std::floor((lo + hi) * 0.5f);
+      (measure(mid).y <= lines ? hi : lo) = mid;
+    }
+    if (measure(lo).y <= lines) hi = lo;
+    if (wr::Vec2 even = measure(hi); even.y <= lines) preferred = even;
+  }
   float cardWidth = std::clamp(std::ceil(preferred.x) + pad, std::min(widest, kNarrowestCard), widest);
   float textWidth = std::max(cardWidth - pad, 1.0f);
   float textHeight = std::max(std::ceil(measure(textWidth).y), kMinTextHeight);

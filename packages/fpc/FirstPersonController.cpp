@@ -302,6 +302,7 @@ bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
 void FirstPersonController::LimitPushes() {
   const Rigidbody* own = GetComponent<Rigidbody>();
   const float walker = own ? own->Mass() : kDefaultWalkerMass;
+  const float dt = Time::FixedDeltaTime();
   for (const NearBody& n : nearBodies_) {
     Rigidbody* rb = n.body.Get();
     if (!rb || rb->IsKinematic() || !rb->World()) continue;
@@ -312,8 +313,27 @@ void FirstPersonController::LimitPushes() {
     if (speed > allowed) rb->SetVelocity(v * (allowed / speed));
     Vec3 w = rb->AngularVelocity();
     float spin = glm::length(w);
-    float allowedSpin = std::max(n.spin, kMaxPushSpin);
+    // A push at walking speed v applied a lever r from the body's middle
+    // turns it at no more than v / r: a wheel spins under a kick, a car
+    // leant on at its corner barely turns.
+    float allowedSpin = std::max(n.spin, std::min(kMaxPushSpin, push / std::max(n.lever, 1e-3f)));
     if (spin > allowedSpin) rb->SetAngularVelocity(w * (allowedSpin / spin));
+    if (rb->Mass() <= walker || dt <= 0) continue;
+    // The capsule is moved kinematically, so the step's penetration recovery
+    // also shoves what it walks into, moving the body's pose without leaving
+    // any speed to take back: a car walked into at its corner turned by tens
+    // of degrees. Heavier things than the player move and turn no further
+    // than a walking push takes them; a fall keeps its own pace.
+    Vec3 moved = rb->Position() - n.position;
+    Vec3 across = Horizontal(moved);
+    float reach = allowed * dt;
+    if (glm::length(across) > reach) moved = across * (reach / glm::length(across)) + Vec3(0, moved.y, 0);
+    Quat turnedBy = rb->Rotation() * glm::inverse(n.rotation);
+    float angle = 2.0f * std::acos(std::clamp(std::fabs(turnedBy.w), 0.0f, 1.0f));
+    float maxAngle = allowedSpin * dt;
+    float turnScale = angle > maxAngle ? maxAngle / angle : 1.0f;
+    if (moved != rb->Position() - n.position || turnScale < 1.0f)
+      rb->SetPose(n.position + moved, glm::slerp(n.rotation, rb->Rotation(), turnScale));
   }
   nearBodies_.clear();
 }
@@ -327,7 +347,10 @@ void FirstPersonController::RecordNearbyBodies(const Vec3& feet) {
       Rigidbody* rb = c->AttachedRigidbody();
       if (!rb || rb->IsKinematic()) continue;
       bool listed = std::any_of(nearBodies_.begin(), nearBodies_.end(), [&](const NearBody& n) { return n.body.Get() == rb; });
-      if (!listed) nearBodies_.push_back({Handle<Rigidbody>(rb), glm::length(rb->Velocity()), glm::length(rb->AngularVelocity())});
+      if (listed) continue;
+      float lever = std::max(glm::length(Horizontal(rb->Position() - feet)), r);
+      nearBodies_.push_back({Handle<Rigidbody>(rb), glm::length(rb->Velocity()), glm::length(rb->AngularVelocity()), lever,
+                             rb->Position(), rb->Rotation()});
     }
   }
 }

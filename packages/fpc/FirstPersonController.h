@@ -116,6 +116,12 @@ class FirstPersonController : public Component {
     Handle<Rigidbody> body;
     float speed = 0;
     float spin = 0;
+    // Metres from the capsule's axis to the body's origin: the lever a push
+    // at the capsule turns the body with.
+    float lever = 0;
+    // Where the body stood before the step.
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
   };
   std::vector<NearBody> nearBodies_;
 

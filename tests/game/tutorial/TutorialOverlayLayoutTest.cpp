@@ -1,6 +1,7 @@
 // The tutorial card's measured layout: width from the text, bounded by the
-// screen, the 960-unit cap and the band between the HUD's corner widgets;
-// height from the wrapped text and the button, bounded by the screen.
+// screen, the 960-unit cap and the band between the HUD's corner widgets, with
+// wrapped text set on even lines; height from the wrapped text and the
+// button, bounded by the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 using O = TutorialOverlay;
 
 // A stand-in for the text measurement: `chars` glyphs of 35 units on lines
-// of 48 units, wrapped at the given width.
+// of 48 units, wrapped greedily at the given width.
 auto Text(int chars) {
   return [chars](float width) {
     float full = 35.0f * static_cast<float>(chars);
@@ -38,11 +39,14 @@ TEST(TutorialCardLayout, WidthFollowsTheTextWithinTheScreenAndTheCap) {
       {"short message, wide screen", {2147, 966}, 10, 0, 0, 446, 112},
       // 3 glyphs = 105 + 96 would be narrower than the 320 floor.
       {"tiny message keeps the floor", {1920, 1080}, 3, 0, 0, 320, 112},
-      // Long text wraps at the 960 cap: 864 of text holds 24 glyphs a line
-      // (840), so 40 glyphs make 2 lines in a 936 card.
-      {"long message, wide screen", {2400, 1080}, 40, 0, 0, 936, 160},
-      // The same on a narrow screen: at most 504, 408 of text = 11 a line, 4 lines.
-      {"long message, narrow screen", {600, 1080}, 40, 0, 0, 481, 256},
+      // Long text wraps at the 960 cap: 864 of text holds 24 glyphs a line,
+      // so 40 glyphs need 2 lines, set evenly at 20 a line (700) in a 796 card.
+      {"long message, wide screen", {2400, 1080}, 40, 0, 0, 796, 160},
+      // 25 glyphs would leave one alone under a line of 24: 13 and 12 instead.
+      {"no lone glyph on the last line", {2400, 1080}, 25, 0, 0, 551, 160},
+      // On a narrow screen: at most 504, 408 of text = 11 a line, 4 lines,
+      // set at 10 a line.
+      {"long message, narrow screen", {600, 1080}, 40, 0, 0, 446, 256},
       // A screen narrower than the floor: the card is the widest it may be.
       {"screen narrower than the floor", {300, 1080}, 3, 0, 0, 204, 112},
       // Acknowledge and quick assembly add the button block (72 + 16).

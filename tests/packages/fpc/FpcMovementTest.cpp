@@ -225,5 +225,52 @@ TEST_F(Track, WallStopsThePlayerAtItsFaceAndSlidesAlongIt) {
   EXPECT_GT(Feet().z, 9.5f);
 }
 
+
+// Walking diagonally into the front corner of a loose body for four seconds,
+// as a player rounding a car in the garage does. The capsule is moved
+// kinematically, so the physics step would shove whatever it walks into at
+// any speed; a body heavier than the player is leant on, a light one is
+// still pushed along.
+struct LooseBody {
+  const char* name;
+  float mass;                       // kg
+  Vec3 size;                        // metres
+  float maxTurn, maxMove, minMove;  // degrees, metres, metres
+};
+
+class WalkInto : public Movement, public ::testing::WithParamInterface<LooseBody> {};
+
+TEST_P(WalkInto, ShovesItByItsWeight) {
+  const LooseBody& c = GetParam();
+  Load([&](Scene& s) {
+    FlatYard(s);
+    GameObject* box = s.CreateObject("Loose");
+    // Its front-left corner stands in the player's way, just right of the walk.
+    box->transform().SetPosition(Vec3(0.1f + c.size.x * 0.5f, c.size.y * 0.5f + 0.01f, 2.0f + c.size.z * 0.5f));
+    box->AddComponent<BoxCollider>()->SetSize(c.size);
+    box->AddComponent<Rigidbody>()->SetMass(c.mass);
+  });
+  GameObject* box = engine.FindObject("Loose");
+  ASSERT_NE(box, nullptr);
+  Frames(25);  // settles on the ground
+  Vec3 at = box->transform().Position();
+  Quat from = box->transform().Rotation();
+  Place(Vec3(-0.6f, 0, 0), 30);  // heading right of +Z, into the corner
+  HoldKey(Key::W, 200);
+  Frames(25);
+  Quat turn = box->transform().Rotation() * glm::inverse(from);
+  float turned = glm::degrees(2.0f * std::acos(std::min(std::fabs(turn.w), 1.0f)));
+  Vec3 d = box->transform().Position() - at;
+  float moved = std::hypot(d.x, d.z);
+  EXPECT_LE(turned, c.maxTurn);
+  EXPECT_LE(moved, c.maxMove);
+  EXPECT_GE(moved, c.minMove);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, WalkInto,
+                         ::testing::Values(LooseBody{"CarOnItsShell", 1030, {1.6f, 1.2f, 4.1f}, 2.0f, 0.3f, 0.0f},
+                                           LooseBody{"Crate", 12, {0.5f, 0.5f, 0.5f}, 360.0f, 10.0f, 0.3f}),
+                         [](const ::testing::TestParamInfo<LooseBody>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace wr

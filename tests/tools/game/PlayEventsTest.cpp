@@ -61,14 +61,14 @@ class PlayEvents : public wr::playtest::test::PlaySceneRunner {
 
 TEST_F(PlayEvents, DrinkGrabMountRefuelAndTheCarFireInPlayOrder) {
   // A drink: taken, then consumed out of the hand (which lets go of it).
-  Play({"set @EatManager EatManager.currentDehydration 30", "walkto #EatWater", "face #EatWater", "key Q", "frames 5",
+  Play({"set @EatManager EatManager.currentDehydration 30", "walkto 17.5 630", "walkto #EatWater", "face #EatWater", "key Q", "frames 5",
         "key G", "frames 3", "expect inactive #EatWater"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"grabbed EatWater", "consumed EatWater and drank"}));
 
   // Carry the engine into the engine bay: the hand lets go before it mounts.
-  Play({"walkto 13.0 637.6", "walkto #engine_1", "face #engine_1", "key Q", "frames 5"});
+  Play({"walkto 13.6 630.8", "walkto 17.5 630", "walkto 19 636", "walkto #engine_1", "face #engine_1", "key Q", "frames 5"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"grabbed engine_1"}));
-  Play({"walkto 18 630.3", "face #1_j_car/EnginePoint", "walkto #1_j_car/EnginePoint", "face #1_j_car/EnginePoint",
+  Play({"walkto 18.8 630.3", "walkto 16.2 629.6", "face #1_j_car/EnginePoint", "walkto #1_j_car/EnginePoint", "face #1_j_car/EnginePoint",
         "frames 30"});
   EXPECT_EQ(Take(), (std::vector<std::string>{"mounting engine_1", "mounted engine_1 on 1_j_car"}));
 
