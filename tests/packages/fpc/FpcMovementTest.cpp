@@ -227,3 +227,43 @@ TEST_F(Track, WallStopsThePlayerAtItsFaceAndSlidesAlongIt) {
 
 }  // namespace
 }  // namespace wr
+
+namespace wr {
+namespace {
+
+// A capsule that ends up inside a wall is pushed back out to the wall's
+// face while the player stands still, whether the player was put there or
+// the wall came to the player. LadderWall's +X face is at x = 8.
+TEST_F(Track, CapsuleInsideAWallIsPushedOutToItsFace) {
+  struct Case {
+    const char* name;
+    Vec3 feet;
+    float wallShift;  // metres the wall moves toward +X after the player settles
+  };
+  const Case cases[] = {
+      {"put 0.15 m into the wall", {8.2f, 0, 9}, 0},
+      {"the wall moved 0.2 m into the player", {8.5f, 0, 9}, 0.35f},
+  };
+  Load(BuildFpcTestTrack);
+  GameObject* wall = engine.FindObject("LadderWall");
+  ASSERT_NE(wall, nullptr);
+  const Vec3 wallHome = wall->transform().Position();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wall->transform().SetPosition(wallHome);
+    Place(c.feet, 90);
+    Frames(c.wallShift > 0 ? 10 : 0);
+    const float before = Feet().x;
+    wall->transform().SetPosition(wallHome + Vec3(c.wallShift, 0, 0));
+    const float face = 8.0f + c.wallShift;
+    ASSERT_LT(Feet().x - fpc->Radius(), face - 0.1f) << "the case must start inside the wall";
+    Frames(20);
+    EXPECT_GE(Feet().x, face + fpc->Radius() - 0.02f) << "from " << before;
+    EXPECT_LT(Feet().x, face + fpc->Radius() + 0.05f);
+    EXPECT_NEAR(Feet().z, c.feet.z, 0.02f);
+    EXPECT_NEAR(Feet().y, 0.0f, 0.02f);
+  }
+}
+
+}  // namespace
+}  // namespace wr
