@@ -96,6 +96,12 @@ class PhysicsArea {
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
                                        OverlapOnly only = OverlapOnly::All) const;
 
+  // Whether anything in the area but `ignore` may reach into the box (a
+  // triangle mesh is asked for its triangles there). False means every ray
+  // and sphere inside the box finds nothing, so a probe may be left out;
+  // true promises nothing. A box reaching outside the area gets true.
+  bool MayTouch(const Vec3& min, const Vec3& max, QueryTriggers triggers = QueryTriggers::Collide) const;
+
   // Candidates found in the area (tests and tools).
   size_t CandidateCount() const { return candidates_.size(); }
   // Queries answered by the whole world because they left the area.

@@ -256,6 +256,13 @@ void FirstPersonController::MoveHorizontal(Vec3& feet, Vec3 delta) const {
     Vec3 side(dir.z, 0, -dir.x);
     float allowed = len;
     Vec3 wallNormal(0);
+    // Nothing near the fan: every ray would miss, the whole move is free.
+    const float fan = 2.0f * r + kSkin + len;  // side offset of a lane plus its reach
+    if (area_ && !area_->MayTouch(feet + Vec3(-fan, heights[0], -fan), feet + Vec3(fan, heights[2], fan),
+                                  QueryTriggers::Ignore)) {
+      feet += delta;
+      return;
+    }
     for (float y : heights) {
       for (float lane : {-0.8f, 0.0f, 0.8f}) {
         float reach = r * std::sqrt(1.0f - lane * lane);
@@ -288,6 +295,9 @@ void FirstPersonController::Depenetrate(Vec3& feet) const {
   const float h = Height();
   const float minUp = std::cos(glm::radians(slopeLimit));
   for (float y : {std::min(stepHeight + 0.05f, h * 0.5f), h * 0.5f}) {
+    // The eight rays lie in a disc of the capsule's radius: with nothing
+    // there, none can hit and there is nothing to push out of.
+    if (area_ && !area_->MayTouch(feet + Vec3(-r, y, -r), feet + Vec3(r, y, r), QueryTriggers::Ignore)) continue;
     Vec3 push(0);
     for (int i = 0; i < 8; ++i) {
       float a = glm::radians(45.0f * i);

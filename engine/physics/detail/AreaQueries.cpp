@@ -18,6 +18,7 @@ constexpr float kMaxRayLength = 1e5f;  // as the whole-world ray: longer rays lo
 // rounding in the slab test never drops a shape the ray touches. A ray hits
 // only the shape itself, so testing more candidates never changes the answer.
 constexpr float kBoundsSlack = 1e-3f;  // metres
+constexpr float kMayTouchSlack = 0.01f;  // metres
 
 bool IsIgnored(const Collider* c, const GameObject* ignore) {
   return ignore && c && c->Owner() && c->Owner()->IsChildOf(ignore);
@@ -190,6 +191,40 @@ bool PhysicsArea::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, ui
   if (!cb.best.collider) return false;
   hit = cb.best;
   return true;
+}
+
+bool PhysicsArea::MayTouch(const Vec3& min, const Vec3& max, QueryTriggers triggers) const {
+  if (!Inside(min, max)) return true;
+  // Rays report hits a hair outside a shape (Bullet's edge tolerance on a
+  // triangle grows with its size); the box grows so that none is ruled out.
+  const Vec3 lo = min - Vec3(kMayTouchSlack), hi = max + Vec3(kMayTouchSlack);
+  for (const Candidate& c : candidates_) {
+    if (!BoxesTouch(lo, hi, c.min, c.max)) continue;
+    const auto* o = static_cast<const btCollisionObject*>(c.object);
+    if (triggers == QueryTriggers::Ignore && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      continue;  // a trigger on its own object: every collider on it is a trigger
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+    // A mesh's box is mostly air: ask its tree for triangles near the box.
+    struct AnyTriangle : btTriangleCallback {
+      btVector3 lo, hi;
+      bool found = false;
+      void processTriangle(btVector3* t, int, int) override {
+        if (found) return;
+        btVector3 tmin = t[0], tmax = t[0];
+        tmin.setMin(t[1]);
+        tmin.setMin(t[2]);
+        tmax.setMax(t[1]);
+        tmax.setMax(t[2]);
+        found = tmin.x() <= hi.x() && tmax.x() >= lo.x() && tmin.y() <= hi.y() && tmax.y() >= lo.y() &&
+                tmin.z() <= hi.z() && tmax.z() >= lo.z();
+      }
+    } any;
+    btTransformAabb(ToBt(lo), ToBt(hi), 0, o->getWorldTransform().inverse(), any.lo, any.hi);
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&any, any.lo, any.hi);
+    if (any.found) return true;
+  }
+  return false;
 }
 
 std::vector<Collider*> PhysicsArea::OverlapSphere(const Vec3& center, float radius, uint32_t mask,

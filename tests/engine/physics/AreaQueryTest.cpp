@@ -164,6 +164,38 @@ TEST_F(AreaQuery, SpheresMatchTheWholeWorldOverlapLessTheIgnoredObject) {
   }
 }
 
+TEST_F(AreaQuery, MayTouchRulesOutOnlyBoxesNothingReaches) {
+  // A shed of triangles over the walker: a roof and one side wall. Its box
+  // covers the whole area; only its triangles may rule a box in.
+  auto shed = std::make_shared<CollisionMesh>();
+  shed->vertices = {{-3, 2.4f, -3}, {3, 2.4f, -3}, {3, 2.4f, 3}, {-3, 2.4f, 3},
+                    {-1.9f, 0, -3}, {-1.9f, 0, 3}, {-1.9f, 2.4f, 3}, {-1.9f, 2.4f, -3}};
+  shed->indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7};
+  engine.Scenes().ActiveScene()->CreateObject("Shed")->AddComponent<MeshCollider>()->SetMesh(shed);
+  Steps(1);
+  PhysicsArea area(Around(), walker);
+  struct Case {
+    const char* name;
+    Vec3 min, max;
+    QueryTriggers triggers;
+    bool expect;
+  };
+  const Case cases[] = {
+      {"air inside the own capsule", {-0.3f, 0.8f, -0.3f}, {0.3f, 1.0f, 0.3f}, QueryTriggers::Collide, false},
+      {"a few centimetres from the shed's wall", {-1.85f, 1.6f, -0.2f}, {-1.7f, 1.8f, 0.2f}, QueryTriggers::Collide, false},
+      {"across the shed's wall", {-1.92f, 1.6f, -0.2f}, {-1.7f, 1.8f, 0.2f}, QueryTriggers::Collide, true},
+      {"under the roof", {-0.2f, 2.3f, -0.2f}, {0.2f, 2.45f, 0.2f}, QueryTriggers::Collide, true},
+      {"at the face of a box", {0.8f, 0.8f, -0.2f}, {1.05f, 1.0f, 0.2f}, QueryTriggers::Collide, true},
+      {"in a trigger, triggers ignored", {-0.2f, 1.0f, -1.6f}, {0.2f, 1.2f, -1.4f}, QueryTriggers::Ignore, false},
+      {"in a trigger", {-0.2f, 1.0f, -1.6f}, {0.2f, 1.2f, -1.4f}, QueryTriggers::Collide, true},
+      {"reaching outside the area", {-0.3f, 0.8f, -0.3f}, {0.3f, 1.0f, 3.0f}, QueryTriggers::Collide, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(area.MayTouch(c.min, c.max, c.triggers), c.expect);
+  }
+}
+
 // Random rays and spheres among random rotated shapes: the area gives the
 // whole world's answers wherever they start and however far they reach.
 TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
@@ -183,7 +215,7 @@ TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
   }
   Steps(1);
   PhysicsArea area(Around(), walker);
-  int hits = 0;
+  int hits = 0, ruledOut = 0;
   for (int i = 0; i < 400; ++i) {
     SCOPED_TRACE(i);
     Vec3 origin(rng.Range(-1.5f, 1.5f), rng.Range(0.0f, 2.0f), rng.Range(-1.5f, 1.5f));
@@ -195,6 +227,12 @@ TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
     bool found = area.Raycast(Ray{origin, dir}, length, hit, Layers::kDefaultRaycastMask, t);
     const char* world = WorldRay(Ray{origin, dir}, length, t, walker);
     ASSERT_EQ(found, world != nullptr);
+    // A box that nothing may touch holds no hit.
+    const Vec3 end = origin + glm::normalize(dir) * length;
+    if (!area.MayTouch(glm::min(origin, end), glm::max(origin, end), t)) {
+      ++ruledOut;
+      EXPECT_FALSE(found);
+    }
     if (!found) continue;
     ++hits;
     EXPECT_EQ(hit.collider->Owner()->Name(), world);
@@ -209,6 +247,7 @@ TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
   // Dense enough for the check to mean something, and mostly answered inside the area.
   EXPECT_GT(hits, 60);
   EXPECT_LT(area.Fallbacks(), 200u);
+  EXPECT_GT(ruledOut, 20);
 }
 
 }  // namespace
