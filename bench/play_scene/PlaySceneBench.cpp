@@ -68,6 +68,7 @@ struct Stat {
 struct Phase {
   std::string name;
   Stat fixedStep, bare;  // per fixed step
+  Stat fixedUpdate, simulate, triggers, fixedRoutines;  // the fixed step's parts, per step
   Stat logic, physics, ui, render, frameCpu, frameWall, logicPhysicsUi;
   Stat drawCalls;
   int frames = 0, uiRebuilds = 0, uiFullRebuilds = 0;  // frames whose UI was re-batched, and of those in whole
@@ -133,7 +134,14 @@ class Bench {
       size_t steps = World().StepCount() - steps0;
       double fixed = at(wr::FramePhase::FixedUpdate) + at(wr::FramePhase::Simulate) + at(wr::FramePhase::Triggers) +
                      at(wr::FramePhase::FixedRoutines);
-      if (steps > 0) p.fixedStep.Add(fixed / static_cast<double>(steps));
+      if (steps > 0) {
+        const double n = static_cast<double>(steps);
+        p.fixedStep.Add(fixed / n);
+        p.fixedUpdate.Add(at(wr::FramePhase::FixedUpdate) / n);
+        p.simulate.Add(at(wr::FramePhase::Simulate) / n);
+        p.triggers.Add(at(wr::FramePhase::Triggers) / n);
+        p.fixedRoutines.Add(at(wr::FramePhase::FixedRoutines) / n);
+      }
       p.logic.Add(at(wr::FramePhase::Starts) + at(wr::FramePhase::FixedUpdate) + at(wr::FramePhase::FixedRoutines) +
                   at(wr::FramePhase::Update) + at(wr::FramePhase::FrameRoutines) + at(wr::FramePhase::LateUpdate) +
                   at(wr::FramePhase::EndOfFrameRoutines) + at(wr::FramePhase::Destroy));
@@ -175,6 +183,10 @@ void Print(Phase& p, int items, bool uiMeasured) {
     std::printf("  %-18s %8.3f / %8.3f ms\n", name, s.Quantile(0.5) * 1e3, s.Quantile(0.99) * 1e3);
   };
   line("fixed step (ours)", p.fixedStep);
+  line("  fixed updates", p.fixedUpdate);
+  line("  simulate", p.simulate);
+  line("  triggers", p.triggers);
+  line("  fixed routines", p.fixedRoutines);
   line("stepSimulation", p.bare);
   line("logic", p.logic);
   line("physics", p.physics);

@@ -14,6 +14,7 @@ class Scene;
 class Collider;
 class Rigidbody;
 class PhysicsWorld;
+class GameObject;
 
 // Registers Rigidbody, the colliders, the joints and WheelCollider with the type registry.
 void RegisterPhysicsLibrary();
@@ -73,6 +74,54 @@ class Physics {
 
   // The world of a scene, created on first use; nullptr for the template store.
   static PhysicsWorld* WorldOf(Scene& scene);
+};
+
+// Many small queries about one part of the world, asked together (a walking
+// player's probes in one fixed step): the broadphase is asked once for the
+// colliders whose bounds touch `area`, and each ray or sphere is then tested
+// against those alone. Colliders of `ignore` and of its children are never
+// reported, and where their object holds nothing else it is not tested at
+// all, so a probe starting inside its own capsule costs nothing for it.
+// The answers are those of the whole-world queries with `ignore`'s colliders
+// left out; a query reaching outside the area is put to the whole world.
+// Valid until the world changes (a step, a body added or moved by game code).
+class PhysicsArea {
+ public:
+  PhysicsArea(const Bounds& area, const GameObject* ignore);
+
+  // Nearest hit along the ray within maxDistance.
+  bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask = Layers::kDefaultRaycastMask,
+               QueryTriggers triggers = QueryTriggers::Collide) const;
+  // Colliders touching or inside the sphere, as Physics::OverlapSphere finds them.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
+                                       OverlapOnly only = OverlapOnly::All) const;
+
+  // Whether anything in the area but `ignore` may reach into the box (a
+  // triangle mesh is asked for its triangles there). False means every ray
+  // and sphere inside the box finds nothing, so a probe may be left out;
+  // true promises nothing. A box reaching outside the area gets true.
+  bool MayTouch(const Vec3& min, const Vec3& max, QueryTriggers triggers = QueryTriggers::Collide) const;
+
+  // Candidates found in the area (tests and tools).
+  size_t CandidateCount() const { return candidates_.size(); }
+  // Queries answered by the whole world because they left the area.
+  size_t Fallbacks() const { return fallbacks_; }
+
+  struct Candidate {
+    PhysicsWorld* world = nullptr;
+    const void* object = nullptr;  // the world's collision object
+    Vec3 min{0}, max{0};           // its broadphase bounds
+    bool mixed = false;            // holds colliders of `ignore` next to others: filter per hit
+  };
+
+ private:
+  bool Inside(const Vec3& min, const Vec3& max) const;
+  bool IsIgnored(const Collider* c) const;
+
+  Bounds area_;
+  const GameObject* ignore_;
+  std::vector<Candidate> candidates_;
+  mutable size_t fallbacks_ = 0;
 };
 
 }  // namespace wr

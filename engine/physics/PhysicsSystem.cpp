@@ -143,6 +143,11 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
   return out;
 }
 
+PhysicsArea::PhysicsArea(const Bounds& area, const GameObject* ignore) : area_(area), ignore_(ignore) {
+  if (!area_.valid) return;
+  for (PhysicsWorld* w : QueryWorlds()) w->GatherArea(area_.min, area_.max, ignore_, candidates_);
+}
+
 bool Physics::BoundsOverlap(const Bounds& a, const Bounds& b) { return a.valid && b.valid && a.Intersects(b); }
 
 Vec3 Physics::Gravity() {

@@ -36,6 +36,10 @@ class PhysicsWorld : public Scene::ExtensionBase {
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                        OverlapOnly only = OverlapOnly::All);
   std::vector<DebugLine> DebugLines();
+  // For PhysicsArea: appends the collision objects whose broadphase bounds
+  // touch [min, max], less those holding only colliders of `ignore`.
+  void GatherArea(const Vec3& min, const Vec3& max, const GameObject* ignore,
+                  std::vector<PhysicsArea::Candidate>& out);
 
   void SetGravity(const Vec3& g);
   Vec3 Gravity() const;

@@ -42,6 +42,10 @@ constexpr float kDefaultWalkerMass = 75.0f;  // kg, for a controller without a b
 // by game code; metres.
 constexpr float kTeleportTolerance = 1e-4f;
 
+// Metres added around the capsule's reach in one step when the world near
+// it is looked up for the step's probes.
+constexpr float kProbeMargin = 0.25f;
+
 // Places the cameras of the controllers that ran this frame for the render
 // phase and puts them back when the next frame begins, before any game code
 // or fixed step runs.
@@ -215,6 +219,16 @@ bool FirstPersonController::IsOwnCollider(const Collider* c) const {
 FirstPersonController::Probe FirstPersonController::Cast(const Vec3& origin, const Vec3& dir, float length) const {
   Probe p;
   if (length <= 0) return p;
+  if (area_) {
+    RaycastHit h;
+    if (area_->Raycast(Ray{origin, dir}, length, h, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
+      p.hit = true;
+      p.distance = h.distance;
+      p.point = h.point;
+      p.normal = h.normal;
+    }
+    return p;
+  }
   for (const RaycastHit& h :
        Physics::RaycastAll(Ray{origin, dir}, length, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
     if (IsOwnCollider(h.collider)) continue;
@@ -242,6 +256,13 @@ void FirstPersonController::MoveHorizontal(Vec3& feet, Vec3 delta) const {
     Vec3 side(dir.z, 0, -dir.x);
     float allowed = len;
     Vec3 wallNormal(0);
+    // Nothing near the fan: every ray would miss, the whole move is free.
+    const float fan = 2.0f * r + kSkin + len;  // side offset of a lane plus its reach
+    if (area_ && !area_->MayTouch(feet + Vec3(-fan, heights[0], -fan), feet + Vec3(fan, heights[2], fan),
+                                  QueryTriggers::Ignore)) {
+      feet += delta;
+      return;
+    }
     for (float y : heights) {
       for (float lane : {-0.8f, 0.0f, 0.8f}) {
         float reach = r * std::sqrt(1.0f - lane * lane);
@@ -274,6 +295,9 @@ void FirstPersonController::Depenetrate(Vec3& feet) const {
   const float h = Height();
   const float minUp = std::cos(glm::radians(slopeLimit));
   for (float y : {std::min(stepHeight + 0.05f, h * 0.5f), h * 0.5f}) {
+    // The eight rays lie in a disc of the capsule's radius: with nothing
+    // there, none can hit and there is nothing to push out of.
+    if (area_ && !area_->MayTouch(feet + Vec3(-r, y, -r), feet + Vec3(r, y, r), QueryTriggers::Ignore)) continue;
     Vec3 push(0);
     for (int i = 0; i < 8; ++i) {
       float a = glm::radians(45.0f * i);
@@ -288,7 +312,10 @@ void FirstPersonController::Depenetrate(Vec3& feet) const {
 bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
   const float h = Height();
   for (float y : {0.3f, h * 0.5f}) {
-    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), Radius() + kSkin, ~0u, OverlapOnly::Triggers)) {
+    const Vec3 center = feet + Vec3(0, y, 0);
+    const float radius = Radius() + kSkin;
+    for (Collider* c : area_ ? area_->OverlapSphere(center, radius, ~0u, OverlapOnly::Triggers)
+                             : Physics::OverlapSphere(center, radius, ~0u, OverlapOnly::Triggers)) {
       if (c->IsTrigger() && c->GetComponent<Ladder>() && !IsOwnCollider(c)) return true;
     }
   }
@@ -342,7 +369,9 @@ void FirstPersonController::RecordNearbyBodies(const Vec3& feet) {
   const float r = Radius();
   const float h = Height();
   for (float y : {r, h * 0.5f, std::max(r, h - r)}) {
-    for (Collider* c : Physics::OverlapSphere(feet + Vec3(0, y, 0), r + kPushReach, ~0u, OverlapOnly::MovingBodies)) {
+    const Vec3 center = feet + Vec3(0, y, 0);
+    for (Collider* c : area_ ? area_->OverlapSphere(center, r + kPushReach, ~0u, OverlapOnly::MovingBodies)
+                             : Physics::OverlapSphere(center, r + kPushReach, ~0u, OverlapOnly::MovingBodies)) {
       if (c->IsTrigger() || IsOwnCollider(c)) continue;
       Rigidbody* rb = c->AttachedRigidbody();
       if (!rb || rb->IsKinematic()) continue;
@@ -363,6 +392,24 @@ void FirstPersonController::FixedUpdate() {
   Vec3 feet = transform().Position();
   const Vec3 start = feet;
   const float h = Height();
+
+  // Every probe of this step stays near the capsule: the broadphase is asked
+  // once for what is there. The reach covers the fastest move one step can
+  // make; a probe beyond it is answered by the whole world all the same.
+  const float r = Radius();
+  const float fastest = std::max({walkSpeed, runSpeed, crouchSpeed, jumpSpeed, climbSpeed});
+  const float reach = (glm::length(velocity_) + fastest + std::fabs(Physics::Gravity().y * gravityMultiplier) * dt + 2.0f) * dt +
+                      2.0f * r + kSkin + kProbeMargin;
+  Bounds around;
+  around.valid = true;
+  around.min = start - Vec3(reach, stepHeight + reach, reach);
+  around.max = start + Vec3(reach, h + stepHeight + reach, reach);
+  const PhysicsArea area(around, Owner());
+  area_ = &area;
+  struct Clear {
+    const PhysicsArea*& p;
+    ~Clear() { p = nullptr; }
+  } clearArea{area_};
 
   auto* crouch = GetComponent<CrouchController>();
   bool crouched = crouch && crouch->crouching;
@@ -417,7 +464,6 @@ void FirstPersonController::FixedUpdate() {
   // Ground: rays start a step above the higher of the old and new feet, so a
   // fast fall cannot tunnel and steps lift the feet. A walking player snaps
   // down by up to a step to stay on ramps going down.
-  const float r = Radius();
   const float minUp = std::cos(glm::radians(slopeLimit));
   float top = std::max(start.y, feet.y) + stepHeight;
   float snap = (grounded_ && velocity_.y <= 0 && !onLadder_) ? stepHeight : kGroundSnapAir;

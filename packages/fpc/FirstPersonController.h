@@ -14,6 +14,7 @@ class CapsuleCollider;
 class CrouchController;
 class MovementJoystick;
 class Input;
+class PhysicsArea;
 
 // The on-foot player: a kinematic capsule moved by our own collide-and-slide
 // against the physics world (walk, sprint, jump, slopes, steps, ladders) and
@@ -124,6 +125,8 @@ class FirstPersonController : public Component {
     Quat rotation{1, 0, 0, 0};
   };
   std::vector<NearBody> nearBodies_;
+  // The world around the capsule for this fixed step's probes, while it runs.
+  const PhysicsArea* area_ = nullptr;
 
   std::vector<Handle<MovementJoystick>> joysticks_;
   float joystickRefreshIn_ = 0;

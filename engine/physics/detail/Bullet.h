@@ -75,6 +75,10 @@ struct ColliderRecord {
   ObjectTag tag;
   uint64_t poseVersion = ~0ull;
   btTransform localInBody = btTransform::getIdentity();
+  // The owner's lossy scale as of its transform's version `scaleVersion`
+  // (any scale or parent change up the chain bumps that version).
+  uint64_t scaleVersion = ~0ull;
+  Vec3 lossyScale{1};
 };
 
 struct JointRecord {

@@ -301,7 +301,12 @@ bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
     ShapeSignature sig;
     c.Signature(sig);
     sig.Push(c.center_);
-    sig.Push(c.Owner()->transform().LossyScale());
+    const Transform& t = c.Owner()->transform();
+    if (rec->scaleVersion != t.Version()) {
+      rec->lossyScale = t.LossyScale();
+      rec->scaleVersion = t.Version();
+    }
+    sig.Push(rec->lossyScale);
     if (!rec->built || !(sig == rec->signature) || rec->trigger != c.isTrigger_) {
       if (rec->attached) Detach(w, *rec);
       rec->signature = sig;
@@ -365,13 +370,25 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
 // rides on that body's physics pose rather than on its transform, which may
 // be drawn between two steps (interpolation): contacts and triggers then
 // meet the body where Bullet has it.
-btTransform WorldParts::PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose) {
+btTransform WorldParts::PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose,
+                                    CarrierFrames* frames) {
   for (GameObject* o = object; o; o = o->Parent()) {
     Rigidbody* rb = o->GetComponent<Rigidbody>();
     if (!rb || !rb->rec_ || rb->world_ != &w || rb->isKinematic_ || !rb->rec_->inWorld) continue;
-    return rb->rec_->rb->getWorldTransform() * ScenePose(o->transform()).inverse() * scenePose;
+    if (!frames) return rb->rec_->rb->getWorldTransform() * ScenePose(o->transform()).inverse() * scenePose;
+    return frames->Of(*rb->rec_) * scenePose;
   }
   return scenePose;
+}
+
+const btTransform& WorldParts::CarrierFrames::Of(const BodyRecord& carrier) {
+  for (int i = 0; i < count_; ++i)
+    if (entries_[i].carrier == &carrier) return entries_[i].frame;
+  // Full: the oldest entry makes room (a pass meets few carriers, mostly one car).
+  Entry& e = entries_[count_ < kSize ? count_++ : (next_++ % kSize)];
+  e.carrier = &carrier;
+  e.frame = carrier.rb->getWorldTransform() * ScenePose(carrier.owner->transform()).inverse();
+  return e.frame;
 }
 
 // Kinematic bodies and the solo collision objects of colliders on a body go
@@ -380,12 +397,15 @@ btTransform WorldParts::PhysicsPose(PhysicsWorld& w, GameObject* object, const b
 // derives the body's velocity from it, so contacts push the right way.
 void WorldParts::FollowTransforms(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  // The pass moves only kinematic bodies and collider objects, never a
+  // carrier, so each carrier's frame is worked out once for all its riders.
+  CarrierFrames frames;
   for (BodyRecord* b : m.bodies) {
     Rigidbody& body = *b->owner;
     if (!body.isKinematic_) continue;
     btRigidBody& rb = *b->rb;
     Transform& t = body.transform();
-    btTransform target = PhysicsPose(w, body.Owner(), ScenePose(t));
+    btTransform target = PhysicsPose(w, body.Owner(), ScenePose(t), &frames);
     b->writtenVersion = t.Version();
     if (SameTransform(target, rb.getWorldTransform())) continue;
     rb.setWorldTransform(target);
@@ -396,7 +416,7 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   }
   for (ColliderRecord* rec : m.colliders) {
     if (!rec->object || !rec->body) continue;
-    btTransform pose = PhysicsPose(w, rec->owner->Owner(), ColliderPose(*rec->owner));
+    btTransform pose = PhysicsPose(w, rec->owner->Owner(), ColliderPose(*rec->owner), &frames);
     if (SameTransform(pose, rec->object->getWorldTransform())) continue;
     rec->object->setWorldTransform(pose);
     m.world.updateSingleAabb(rec->object.get());

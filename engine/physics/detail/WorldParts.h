@@ -25,7 +25,24 @@ struct WorldParts {
   static bool CheckColliderChanges(PhysicsWorld& w);
   static void SyncBodiesFromScene(PhysicsWorld& w);
   static void SyncOwnObjects(PhysicsWorld& w);
-  static btTransform PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose);
+  // A simulated body's physics pose times its inverse scene pose: what takes
+  // a scene pose below it to physics. Kept for the bodies met in one pass
+  // during which none of them moves.
+  class CarrierFrames {
+   public:
+    const btTransform& Of(const BodyRecord& carrier);
+
+   private:
+    static constexpr int kSize = 8;
+    struct Entry {
+      const BodyRecord* carrier = nullptr;
+      btTransform frame;
+    };
+    Entry entries_[kSize];
+    int count_ = 0, next_ = 0;
+  };
+  static btTransform PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose,
+                                 CarrierFrames* frames = nullptr);
   static void FollowTransforms(PhysicsWorld& w);
   static void MarkStepStart(PhysicsWorld& w);
   static void SweepFastBodies(PhysicsWorld& w);

@@ -274,3 +274,52 @@ INSTANTIATE_TEST_SUITE_P(Bodies, WalkInto,
 
 }  // namespace
 }  // namespace wr
+
+namespace wr {
+namespace {
+
+// A capsule that ends up inside a wall is pushed back out to the wall's
+// face while the player stands still, whether the player was put there or
+// the wall came to the player, and whether the wall is a box (LadderWall,
+// +X face at x = 8) or a sheet of triangles like the buildings (at x = 20).
+TEST_F(Track, CapsuleInsideAWallIsPushedOutToItsFace) {
+  struct Case {
+    const char* name;
+    const char* wall;
+    float face;
+    Vec3 feet;
+    float wallShift;  // metres the wall moves toward +X after the player settles
+  };
+  const Case cases[] = {
+      {"put 0.15 m into a box wall", "LadderWall", 8, {8.2f, 0, 9}, 0},
+      {"a box wall moved 0.2 m into the player", "LadderWall", 8, {8.5f, 0, 9}, 0.35f},
+      {"put 0.15 m into a triangle wall", "SheetWall", 20, {20.2f, 0, 2}, 0},
+      {"a triangle wall moved 0.2 m into the player", "SheetWall", 20, {20.5f, 0, 2}, 0.35f},
+  };
+  Load(BuildFpcTestTrack);
+  auto sheet = std::make_shared<CollisionMesh>();
+  sheet->vertices = {{20, 0, 0}, {20, 0, 4}, {20, 3, 4}, {20, 3, 0}};
+  sheet->indices = {0, 1, 2, 0, 2, 3};
+  engine.Scenes().ActiveScene()->CreateObject("SheetWall")->AddComponent<MeshCollider>()->SetMesh(sheet);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* wall = engine.FindObject(c.wall);
+    ASSERT_NE(wall, nullptr);
+    const Vec3 wallHome = wall->transform().Position();
+    Place(c.feet, 90);
+    Frames(c.wallShift > 0 ? 10 : 0);
+    const float before = Feet().x;
+    wall->transform().SetPosition(wallHome + Vec3(c.wallShift, 0, 0));
+    const float face = c.face + c.wallShift;
+    ASSERT_LT(Feet().x - fpc->Radius(), face - 0.1f) << "the case must start inside the wall";
+    Frames(20);
+    EXPECT_GE(Feet().x, face + fpc->Radius() - 0.02f) << "from " << before;
+    EXPECT_LT(Feet().x, face + fpc->Radius() + 0.05f);
+    EXPECT_NEAR(Feet().z, c.feet.z, 0.02f);
+    EXPECT_NEAR(Feet().y, 0.0f, 0.02f);
+    wall->transform().SetPosition(wallHome);
+  }
+}
+
+}  // namespace
+}  // namespace wr

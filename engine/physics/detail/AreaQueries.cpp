@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/WorldParts.h"
+
+namespace wr {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kMaxRayLength = 1e5f;  // as the whole-world ray: longer rays lose precision in Bullet
+// Added around a candidate's box before a ray is tested against it, so float
+// rounding in the slab test never drops a shape the ray touches. A ray hits
+// only the shape itself, so testing more candidates never changes the answer.
+constexpr float kBoundsSlack = 1e-3f;  // metres
+constexpr float kMayTouchSlack = 0.01f;  // metres
+
+bool IsIgnored(const Collider* c, const GameObject* ignore) {
+  return ignore && c && c->Owner() && c->Owner()->IsChildOf(ignore);
+}
+
+bool Accepts(const Collider& c, uint32_t mask, QueryTriggers triggers) {
+  if (triggers == QueryTriggers::Ignore && c.IsTrigger()) return false;
+  return (mask >> c.Owner()->Layer()) & 1u;
+}
+
+// Whether the segment from..to passes through the box (slab test).
+bool SegmentTouchesBox(const Vec3& from, const Vec3& to, const Vec3& min, const Vec3& max) {
+  float t0 = 0, t1 = 1;
+  const Vec3 d = to - from;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (from[i] < min[i] || from[i] > max[i]) return false;
+      continue;
+    }
+    float inv = 1.0f / d[i];
+    float a = (min[i] - from[i]) * inv, b = (max[i] - from[i]) * inv;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool BoxesTouch(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3& bmax) {
+  return amin.x <= bmax.x && amax.x >= bmin.x && amin.y <= bmax.y && amax.y >= bmin.y && amin.z <= bmax.z &&
+         amax.z >= bmin.z;
+}
+
+// Nearest accepted hit over every candidate the ray is tested against; the
+// closest fraction carries from one candidate to the next, so Bullet prunes
+// what lies beyond the best hit so far.
+struct AreaRayCallback : btCollisionWorld::RayResultCallback {
+  uint32_t mask = ~0u;
+  QueryTriggers triggers = QueryTriggers::Collide;
+  const GameObject* ignore = nullptr;  // set for candidates holding colliders of it
+  float length = 0;
+  btVector3 from, to;
+  RaycastHit best;
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ResolveCollider(r.m_collisionObject, child);
+    if (!c || !Accepts(*c, mask, triggers) || IsIgnored(c, ignore)) return m_closestHitFraction;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    best.collider = c;
+    best.rigidbody = c->AttachedRigidbody();
+    best.distance = r.m_hitFraction * length;
+    best.point = ToWr(from.lerp(to, r.m_hitFraction));
+    best.normal = ToWr(n.length2() > 0 ? n.normalized() : n);
+    m_collisionObject = r.m_collisionObject;
+    m_closestHitFraction = r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
+struct AreaContactCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe = nullptr;
+  uint32_t mask = ~0u;
+  const GameObject* ignore = nullptr;
+  std::vector<Collider*>* out = nullptr;
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    Collider* c = ResolveCollider(other, firstIsProbe ? index1 : index0);
+    if (c && Accepts(*c, mask, QueryTriggers::Collide) && !IsIgnored(c, ignore) &&
+        std::find(out->begin(), out->end(), c) == out->end())
+      out->push_back(c);
+    return 0;
+  }
+};
+
+// The colliders a collision object carries: its own collider, or the children of its body.
+template <class F>
+void ForEachCollider(const btCollisionObject& o, F&& f) {
+  auto* tag = static_cast<const ObjectTag*>(o.getUserPointer());
+  if (!tag) return;
+  if (tag->kind == ObjectTag::Kind::Collider) {
+    f(tag->collider);
+    return;
+  }
+  for (const ColliderRecord* child : tag->bodyRecord->children) f(child->owner);
+}
+
+}  // namespace
+
+void PhysicsWorld::GatherArea(const Vec3& min, const Vec3& max, const GameObject* ignore,
+                              std::vector<PhysicsArea::Candidate>& out) {
+  if (dirty_) {
+    dirty_ = false;
+    WorldParts::Resolve(*this);
+  }
+  struct Callback : btBroadphaseAabbCallback {
+    PhysicsWorld* world = nullptr;
+    const GameObject* ignore = nullptr;
+    std::vector<PhysicsArea::Candidate>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!o) return true;
+      int own = 0, others = 0;
+      ForEachCollider(*o, [&](const Collider* c) { (IsIgnored(c, ignore) ? own : others) += 1; });
+      if (own > 0 && others == 0) return true;  // nothing on it a query may report
+      PhysicsArea::Candidate c;
+      c.world = world;
+      c.object = o;
+      // The broadphase's own box for the object (the world's is a dynamic
+      // AABB tree: moving objects get a looser box than their exact one).
+      // Whole-world queries skip exactly what misses this box, and a sphere
+      // query reports shapes within Bullet's contact margins of it, so the
+      // area tests against the same box to give the same answers.
+      const btDbvtVolume& v = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+      c.min = ToWr(v.Mins());
+      c.max = ToWr(v.Maxs());
+      c.mixed = own > 0;
+      out->push_back(c);
+      return true;
+    }
+  } cb;
+  cb.world = this;
+  cb.ignore = ignore;
+  cb.out = &out;
+  impl_->world.getBroadphase()->aabbTest(ToBt(min), ToBt(max), cb);
+}
+
+bool PhysicsArea::Inside(const Vec3& min, const Vec3& max) const {
+  return area_.valid && min.x >= area_.min.x && min.y >= area_.min.y && min.z >= area_.min.z &&
+         max.x <= area_.max.x && max.y <= area_.max.y && max.z <= area_.max.z;
+}
+
+bool PhysicsArea::IsIgnored(const Collider* c) const { return wr::IsIgnored(c, ignore_); }
+
+bool PhysicsArea::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t mask,
+                          QueryTriggers triggers) const {
+  float len = std::min(std::max(maxDistance, 0.0f), kMaxRayLength);
+  float dl = glm::length(ray.direction);
+  if (len <= 0 || dl < 1e-8f) return false;
+  const Vec3 dir = ray.direction / dl;
+  const Vec3 end = ray.origin + dir * len;
+  if (!Inside(glm::min(ray.origin, end), glm::max(ray.origin, end))) {
+    // Beyond what the broadphase was asked about: the whole world answers.
+    ++fallbacks_;
+    for (const RaycastHit& h : Physics::RaycastAll(ray, maxDistance, mask, triggers)) {
+      if (IsIgnored(h.collider)) continue;
+      hit = h;
+      return true;
+    }
+    return false;
+  }
+  AreaRayCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.length = len;
+  cb.from = ToBt(ray.origin);
+  cb.to = ToBt(end);
+  const btTransform from(btQuaternion::getIdentity(), cb.from), to(btQuaternion::getIdentity(), cb.to);
+  for (const Candidate& c : candidates_) {
+    if (!SegmentTouchesBox(ray.origin, end, c.min - Vec3(kBoundsSlack), c.max + Vec3(kBoundsSlack))) continue;
+    auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
+    cb.ignore = c.mixed ? ignore_ : nullptr;
+    btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    if (cb.m_closestHitFraction <= 0) break;
+  }
+  if (!cb.best.collider) return false;
+  hit = cb.best;
+  return true;
+}
+
+bool PhysicsArea::MayTouch(const Vec3& min, const Vec3& max, QueryTriggers triggers) const {
+  if (!Inside(min, max)) return true;
+  // Rays report hits a hair outside a shape (Bullet's edge tolerance on a
+  // triangle grows with its size); the box grows so that none is ruled out.
+  const Vec3 lo = min - Vec3(kMayTouchSlack), hi = max + Vec3(kMayTouchSlack);
+  for (const Candidate& c : candidates_) {
+    if (!BoxesTouch(lo, hi, c.min, c.max)) continue;
+    const auto* o = static_cast<const btCollisionObject*>(c.object);
+    if (triggers == QueryTriggers::Ignore && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      continue;  // a trigger on its own object: every collider on it is a trigger
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+    // A mesh's box is mostly air: ask its tree for triangles near the box.
+    struct AnyTriangle : btTriangleCallback {
+      btVector3 lo, hi;
+      bool found = false;
+      void processTriangle(btVector3* t, int, int) override {
+        if (found) return;
+        btVector3 tmin = t[0], tmax = t[0];
+        tmin.setMin(t[1]);
+        tmin.setMin(t[2]);
+        tmax.setMax(t[1]);
+        tmax.setMax(t[2]);
+        found = tmin.x() <= hi.x() && tmax.x() >= lo.x() && tmin.y() <= hi.y() && tmax.y() >= lo.y() &&
+                tmin.z() <= hi.z() && tmax.z() >= lo.z();
+      }
+    } any;
+    btTransformAabb(ToBt(lo), ToBt(hi), 0, o->getWorldTransform().inverse(), any.lo, any.hi);
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&any, any.lo, any.hi);
+    if (any.found) return true;
+  }
+  return false;
+}
+
+std::vector<Collider*> PhysicsArea::OverlapSphere(const Vec3& center, float radius, uint32_t mask,
+                                                  OverlapOnly only) const {
+  std::vector<Collider*> out;
+  if (radius <= 0) return out;
+  if (!Inside(center - Vec3(radius), center + Vec3(radius))) {
+    ++fallbacks_;
+    for (Collider* c : Physics::OverlapSphere(center, radius, mask, only))
+      if (!IsIgnored(c)) out.push_back(c);
+    return out;
+  }
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(MakeTransform(center, Quat(1, 0, 0, 0)));
+  btVector3 pmin, pmax;
+  sphere.getAabb(probe.getWorldTransform(), pmin, pmax);
+  AreaContactCallback cb;
+  cb.probe = &probe;
+  cb.mask = mask;
+  cb.out = &out;
+  for (const Candidate& c : candidates_) {
+    if (!BoxesTouch(ToWr(pmin), ToWr(pmax), c.min, c.max)) continue;
+    auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
+    // The same narrowing as the whole-world overlap, before the exact test.
+    if (only == OverlapOnly::Triggers && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+    if (only == OverlapOnly::MovingBodies && o->isStaticOrKinematicObject()) continue;
+    cb.ignore = c.mixed ? ignore_ : nullptr;
+    c.world->GetImpl().world.contactPairTest(&probe, o, cb);
+  }
+  return out;
+}
+
+}  // namespace wr

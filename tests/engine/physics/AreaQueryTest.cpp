@@ -1,0 +1,254 @@
+#include <set>
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Random.h"
+
+namespace wr::test {
+namespace {
+
+// A walker standing at the origin among things: its own capsule on a
+// kinematic body with a hand body under it, a wall, a trigger, a loose crate,
+// a cart whose one body carries a panel and a seat, and a tall post far
+// outside the areas below.
+class AreaQuery : public PhysicsScene {
+ protected:
+  void SetUp() override {
+    PhysicsScene::SetUp();
+    Load([&](Scene& s) {
+      Ground(s);
+      walker = s.CreateObject("Walker");
+      auto* body = walker->AddComponent<Rigidbody>();
+      body->SetKinematic(true);
+      auto* capsule = walker->AddComponent<CapsuleCollider>();
+      capsule->SetRadius(0.35f);
+      capsule->SetHeight(1.8f);
+      capsule->SetCenter({0, 0.9f, 0});
+      GameObject* hand = walker->CreateChild("Hand");
+      hand->transform().SetLocalPosition({0, 1.5f, -0.3f});
+      hand->AddComponent<Rigidbody>()->SetKinematic(true);
+      hand->AddComponent<SphereCollider>()->SetRadius(0.1f);
+
+      Box(s, "Wall", {1.5f, 1, 0}, {1, 2, 4}, 0);
+      Box(s, "Sensor", {0, 1, -1.5f}, {1, 2, 1}, 0)->GetComponent<Collider>()->SetTrigger(true);
+      Box(s, "Crate", {-1.2f, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, 5);
+
+      // One collision object with two colliders: ignoring the seat must not hide the panel.
+      GameObject* cart = s.CreateObject("Cart");
+      cart->transform().SetPosition({0, 1, 1.5f});
+      cart->AddComponent<Rigidbody>()->SetKinematic(true);
+      GameObject* panel = cart->CreateChild("Panel");
+      panel->transform().SetLocalPosition({0, 0, 0.4f});
+      panel->AddComponent<BoxCollider>()->SetSize({1, 1, 0.2f});
+      GameObject* seat = cart->CreateChild("Seat");
+      seat->AddComponent<BoxCollider>()->SetSize({1, 1, 0.2f});
+      seatObject = seat;
+
+      Box(s, "FarPost", {0, 2.5f, 8}, {0.5f, 5, 0.5f}, 0);
+    });
+    Steps(1);
+  }
+
+  // The area the walker's probes use: two metres about it.
+  static Bounds Around() {
+    Bounds b;
+    b.valid = true;
+    b.min = {-2, -0.5f, -2};
+    b.max = {2, 2.5f, 2.5f};
+    return b;
+  }
+
+  // What the whole world says, with the ignored object's colliders skipped.
+  const char* WorldRay(const Ray& ray, float length, QueryTriggers t, const GameObject* ignore) {
+    for (const RaycastHit& h : Physics::RaycastAll(ray, length, Layers::kDefaultRaycastMask, t))
+      if (!h.collider->Owner()->IsChildOf(ignore)) return h.collider->Owner()->Name().c_str();
+    return nullptr;
+  }
+
+  GameObject* walker = nullptr;
+  GameObject* seatObject = nullptr;
+};
+
+TEST_F(AreaQuery, RaysFindTheNearestOtherColliderAsTheWholeWorldDoes) {
+  PhysicsArea byWalker(Around(), walker);
+  PhysicsArea bySeat(Around(), seatObject);
+  struct Case {
+    const char* name;
+    const PhysicsArea& area;
+    Vec3 origin, dir;
+    float length;
+    QueryTriggers triggers;
+    const char* expect;  // nullptr: no hit
+    float distance;
+    bool fallback;  // reaches outside the area
+  };
+  const Case cases[] = {
+      {"from inside the own capsule to the wall", byWalker, {0, 0.9f, 0}, {1, 0, 0}, 1.5f, QueryTriggers::Ignore, "Wall", 1.0f, false},
+      {"down through the own capsule to the ground", byWalker, {0, 1.5f, 0}, {0, -1, 0}, 2, QueryTriggers::Ignore, "Ground", 1.5f, false},
+      {"through the own hand to a trigger", byWalker, {0, 1.5f, 0}, {0, 0, -1}, 1.2f, QueryTriggers::Collide, "Sensor", 1.0f, false},
+      {"triggers ignored", byWalker, {0, 1.5f, 0}, {0, 0, -1}, 1.2f, QueryTriggers::Ignore, nullptr, 0, false},
+      {"to a loose body", byWalker, {0, 0.25f, 0}, {-1, 0, 0}, 2, QueryTriggers::Ignore, "Crate", 0.95f, false},
+      {"too short", byWalker, {0, 0.9f, 0}, {1, 0, 0}, 0.9f, QueryTriggers::Ignore, nullptr, 0, false},
+      {"the seat first", byWalker, {0, 1, 1.0f}, {0, 0, 1}, 1.4f, QueryTriggers::Ignore, "Seat", 0.4f, false},
+      {"past the ignored seat to the panel on its body", bySeat, {0, 1, 1.0f}, {0, 0, 1}, 1.4f, QueryTriggers::Ignore, "Panel", 0.8f, false},
+      {"leaving the area, the nearest is still near", byWalker, {0, 1, 0}, {0, 0, 1}, 10, QueryTriggers::Ignore, "Seat", 1.4f, true},
+      {"leaving the area, past everything near", byWalker, {-0.2f, 2.2f, 0}, {0, 0, 1}, 10, QueryTriggers::Ignore, "FarPost", 7.75f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ray ray{c.origin, c.dir};
+    const size_t fallbacksBefore = c.area.Fallbacks();
+    RaycastHit hit;
+    const bool found = c.area.Raycast(ray, c.length, hit, Layers::kDefaultRaycastMask, c.triggers);
+    EXPECT_EQ(c.area.Fallbacks() - fallbacksBefore, c.fallback ? 1u : 0u);
+    const char* world = WorldRay(ray, c.length, c.triggers, &c.area == &byWalker ? walker : seatObject);
+    if (!c.expect) {
+      EXPECT_FALSE(found);
+      EXPECT_EQ(world, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(hit.collider->Owner()->Name(), c.expect);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(hit.collider->Owner()->Name(), world);
+    EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+  }
+}
+
+TEST_F(AreaQuery, ObjectsHoldingOnlyIgnoredCollidersAreNotCandidates) {
+  Bounds b = Around();
+  const size_t all = PhysicsArea(b, nullptr).CandidateCount();
+  // The walker's body and its hand's body drop out.
+  EXPECT_EQ(PhysicsArea(b, walker).CandidateCount(), all - 2);
+  // The cart's body stays: its panel is not the seat's.
+  EXPECT_EQ(PhysicsArea(b, seatObject).CandidateCount(), all);
+  // An area with nothing in it but the walker.
+  Bounds air;
+  air.valid = true;
+  air.min = {-0.3f, 0.5f, -0.3f};
+  air.max = {0.3f, 1.2f, 0.3f};
+  PhysicsArea empty(air, walker);
+  EXPECT_EQ(empty.CandidateCount(), 0u);
+  RaycastHit hit;
+  EXPECT_FALSE(empty.Raycast(Ray{{0, 0.9f, 0}, {1, 0, 0}}, 0.25f, hit));
+}
+
+TEST_F(AreaQuery, SpheresMatchTheWholeWorldOverlapLessTheIgnoredObject) {
+  PhysicsArea area(Around(), walker);
+  struct Case {
+    const char* name;
+    Vec3 center;
+    float radius;
+    OverlapOnly only;
+    std::set<std::string> expect;
+    bool fallback;
+  };
+  const Case cases[] = {
+      {"about the walker", {0, 0.9f, 0}, 1.3f, OverlapOnly::All, {"Ground", "Wall", "Sensor", "Crate"}, false},
+      {"triggers only", {0, 0.9f, 0}, 1.3f, OverlapOnly::Triggers, {"Sensor"}, false},
+      {"moving bodies only", {0, 0.9f, 0}, 1.3f, OverlapOnly::MovingBodies, {"Crate"}, false},
+      {"in the air by the capsule", {0, 1.2f, 0}, 0.5f, OverlapOnly::All, {}, false},
+      {"reaching the far post", {0, 1, 5}, 2.9f, OverlapOnly::All, {"Ground", "FarPost"}, true},
+  };
+  size_t fallbacks = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::string> got, world;
+    for (Collider* col : area.OverlapSphere(c.center, c.radius, ~0u, c.only)) got.insert(col->Owner()->Name());
+    for (Collider* col : Physics::OverlapSphere(c.center, c.radius, ~0u, c.only))
+      if (!col->Owner()->IsChildOf(walker)) world.insert(col->Owner()->Name());
+    fallbacks += c.fallback;
+    EXPECT_EQ(area.Fallbacks(), fallbacks);
+    EXPECT_EQ(got, c.expect);
+    EXPECT_EQ(got, world);
+  }
+}
+
+TEST_F(AreaQuery, MayTouchRulesOutOnlyBoxesNothingReaches) {
+  // A shed of triangles over the walker: a roof and one side wall. Its box
+  // covers the whole area; only its triangles may rule a box in.
+  auto shed = std::make_shared<CollisionMesh>();
+  shed->vertices = {{-3, 2.4f, -3}, {3, 2.4f, -3}, {3, 2.4f, 3}, {-3, 2.4f, 3},
+                    {-1.9f, 0, -3}, {-1.9f, 0, 3}, {-1.9f, 2.4f, 3}, {-1.9f, 2.4f, -3}};
+  shed->indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7};
+  engine.Scenes().ActiveScene()->CreateObject("Shed")->AddComponent<MeshCollider>()->SetMesh(shed);
+  Steps(1);
+  PhysicsArea area(Around(), walker);
+  struct Case {
+    const char* name;
+    Vec3 min, max;
+    QueryTriggers triggers;
+    bool expect;
+  };
+  const Case cases[] = {
+      {"air inside the own capsule", {-0.3f, 0.8f, -0.3f}, {0.3f, 1.0f, 0.3f}, QueryTriggers::Collide, false},
+      {"a few centimetres from the shed's wall", {-1.85f, 1.6f, -0.2f}, {-1.7f, 1.8f, 0.2f}, QueryTriggers::Collide, false},
+      {"across the shed's wall", {-1.92f, 1.6f, -0.2f}, {-1.7f, 1.8f, 0.2f}, QueryTriggers::Collide, true},
+      {"under the roof", {-0.2f, 2.3f, -0.2f}, {0.2f, 2.45f, 0.2f}, QueryTriggers::Collide, true},
+      {"at the face of a box", {0.8f, 0.8f, -0.2f}, {1.05f, 1.0f, 0.2f}, QueryTriggers::Collide, true},
+      {"in a trigger, triggers ignored", {-0.2f, 1.0f, -1.6f}, {0.2f, 1.2f, -1.4f}, QueryTriggers::Ignore, false},
+      {"in a trigger", {-0.2f, 1.0f, -1.6f}, {0.2f, 1.2f, -1.4f}, QueryTriggers::Collide, true},
+      {"reaching outside the area", {-0.3f, 0.8f, -0.3f}, {0.3f, 1.0f, 3.0f}, QueryTriggers::Collide, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(area.MayTouch(c.min, c.max, c.triggers), c.expect);
+  }
+}
+
+// Random rays and spheres among random rotated shapes: the area gives the
+// whole world's answers wherever they start and however far they reach.
+TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
+  Random rng(7);
+  Scene& s = *engine.Scenes().ActiveScene();
+  for (int i = 0; i < 40; ++i) {
+    Vec3 p(rng.Range(-3.0f, 3.0f), rng.Range(0.0f, 2.5f), rng.Range(-3.0f, 3.0f));
+    GameObject* o = s.CreateObject("Thing" + std::to_string(i));
+    o->transform().SetPositionAndRotation(p, QuatFromEuler({rng.Range(0.0f, 90.0f), rng.Range(0.0f, 90.0f), 0}));
+    switch (i % 3) {
+      case 0: o->AddComponent<BoxCollider>()->SetSize({rng.Range(0.1f, 0.6f), rng.Range(0.1f, 0.6f), 0.3f}); break;
+      case 1: o->AddComponent<SphereCollider>()->SetRadius(rng.Range(0.05f, 0.3f)); break;
+      default: o->AddComponent<CapsuleCollider>()->SetRadius(0.1f); break;
+    }
+    if (i % 4 == 0) o->AddComponent<Rigidbody>()->SetKinematic(true);
+    if (i % 7 == 0) o->GetComponent<Collider>()->SetTrigger(true);
+  }
+  Steps(1);
+  PhysicsArea area(Around(), walker);
+  int hits = 0, ruledOut = 0;
+  for (int i = 0; i < 400; ++i) {
+    SCOPED_TRACE(i);
+    Vec3 origin(rng.Range(-1.5f, 1.5f), rng.Range(0.0f, 2.0f), rng.Range(-1.5f, 1.5f));
+    Vec3 dir(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
+    if (glm::length(dir) < 0.1f) continue;
+    float length = i % 5 == 0 ? rng.Range(2.0f, 6.0f) : rng.Range(0.1f, 0.5f);
+    QueryTriggers t = i % 2 ? QueryTriggers::Ignore : QueryTriggers::Collide;
+    RaycastHit hit;
+    bool found = area.Raycast(Ray{origin, dir}, length, hit, Layers::kDefaultRaycastMask, t);
+    const char* world = WorldRay(Ray{origin, dir}, length, t, walker);
+    ASSERT_EQ(found, world != nullptr);
+    // A box that nothing may touch holds no hit.
+    const Vec3 end = origin + glm::normalize(dir) * length;
+    if (!area.MayTouch(glm::min(origin, end), glm::max(origin, end), t)) {
+      ++ruledOut;
+      EXPECT_FALSE(found);
+    }
+    if (!found) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider->Owner()->Name(), world);
+
+    std::set<Collider*> got, whole;
+    float radius = rng.Range(0.05f, 0.8f);
+    for (Collider* c : area.OverlapSphere(origin, radius)) got.insert(c);
+    for (Collider* c : Physics::OverlapSphere(origin, radius))
+      if (!c->Owner()->IsChildOf(walker)) whole.insert(c);
+    EXPECT_EQ(got, whole);
+  }
+  // Dense enough for the check to mean something, and mostly answered inside the area.
+  EXPECT_GT(hits, 60);
+  EXPECT_LT(area.Fallbacks(), 200u);
+  EXPECT_GT(ruledOut, 20);
+}
+
+}  // namespace
+}  // namespace wr::test
