@@ -1,5 +1,7 @@
 // Wasteland Road: the game binary.
+#include <chrono>
 #include <iostream>
+#include <random>
 #include <string>
 
 #include "content/Game.h"
@@ -11,9 +13,16 @@
 namespace {
 void Usage(std::ostream& out) {
   out << "wasteland-road [--headless|--offscreen|--window] [--frames N] [--scene NAME]\n"
-         "               [--data DIR] [--fps N] [--size WxH] [--screenshot FILE]\n"
+         "               [--data DIR] [--fps N] [--size WxH] [--screenshot FILE] [--seed N]\n"
          "Exits 0 after a normal quit, 1 when the game cannot start or save a\n"
          "requested screenshot, 2 on bad arguments.\n";
+}
+// Every launch plays its own road: the device's entropy, mixed with the clock
+// in case that source is a fixed sequence on some platform.
+uint64_t FreshSeed() {
+  std::random_device device;
+  uint64_t seed = (static_cast<uint64_t>(device()) << 32) ^ device();
+  return seed ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 }  // namespace
 
@@ -30,6 +39,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   wr::AppConfig config = args.config;
+  if (!args.seedGiven) config.seed = FreshSeed();
+  wr::Log::Info("App: run seed " + std::to_string(config.seed));
   if (config.firstScene.empty()) config.firstScene = game::FirstScene();
   wr::Application app(config, game::RegisterGameContent);
   if (!app.Start()) return 1;

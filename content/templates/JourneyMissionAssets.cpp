@@ -104,7 +104,9 @@ void BuildRow(wr::GameObject& root, const game::JourneyMissionAssets& a) {
   wr::Image* reward = Picture(root, "RewardBacking", Vec2(1, 0.5f), Vec2(-150, 0), Vec2(260, 110),
                               Sliced("reward", 18, wr::Color(1, 1, 1, 1)), wr::Color(0.92f, 0.9f, 0.84f, 0.95f));
   reward->SetType(wr::ImageType::Sliced);
-  view->rewardIcon = Picture(reward->gameObject(), "RewardIcon", Vec2(0.5f, 1), Vec2(0, -34), Vec2(54), nullptr,
+  // Wide enough for a car shell's catalogue picture; the square item icons
+  // keep their 54 px.
+  view->rewardIcon = Picture(reward->gameObject(), "RewardIcon", Vec2(0.5f, 1), Vec2(0, -34), Vec2(124, 54), nullptr,
                              wr::Color(1, 1, 1, 1));
   view->rewardIcon->SetPreserveAspect(true);
   wr::Text* rewardText = Label(reward->gameObject(), "RewardText", 22, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 6),

@@ -24,6 +24,10 @@ struct AppConfig {
   // (tools and tests run deterministically at it).
   float fixedFrameTime = 0;
   std::string firstScene;
+  // Seeds the engine's generator, which lays out the road's loot, the cars
+  // at the lay-bys and every other chance of a run. The game binary draws a
+  // fresh one per launch unless --seed names one; tools and tests keep this
+  // fixed value so that a script plays the same road every time.
   uint64_t seed = 20261223;
 };
 

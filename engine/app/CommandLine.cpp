@@ -72,6 +72,16 @@ bool ParseCommandLine(int argc, const char* const* argv, const CommandLineSpec& 
       p.width = p.headlessWidth = static_cast<int>(w);
       p.height = p.headlessHeight = static_cast<int>(h);
       p.explicitSize = true;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      unsigned long long seed = 0;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+        return false;
+      }
+      out.config.seed = seed;
+      out.seedGiven = true;
     } else if (a == "--frames" && spec.frames) {
       long long n = 0;
       if (!value(v)) return false;

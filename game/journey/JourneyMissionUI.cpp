@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiSystem.h"
+#include "game/achievements/AchievementSystem.h"
 #include "game/interaction/InteractionVisualAssets.h"
 #include "game/journey/JourneyMissionData.h"
 #include "game/journey/JourneyMissionSystem.h"
@@ -231,7 +232,12 @@ std::shared_ptr<wr::Sprite> JourneyMissionUI::RewardIcon(const JourneyMissionDef
     case JourneyReward::Fuel10: return assets->fuel;
     case JourneyReward::Water: return assets->water;
     case JourneyReward::Random: return assets->random;
-    case JourneyReward::Vehicle: return assets->car;
+    case JourneyReward::Vehicle:
+      // The shell's own picture from the vehicle catalogue when it has one.
+      if (AchievementSystem* a = AchievementSystem::instance.Get())
+        for (const AchievementSystem::Achievement& entry : a->Achievemnts)
+          if (entry.nameAchievement == m.rewardVehicle && entry.iconAchievement) return entry.iconAchievement;
+      return assets->car;
   }
   return nullptr;
 }

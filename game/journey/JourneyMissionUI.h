@@ -87,6 +87,10 @@ class JourneyMissionUI : public wr::Component {
   void ShowExitCarHint();
   void OnCardTapped();
   void OnHiddenTap();
+  // The picture beside a mission's reward in the list: the item kind's icon,
+  // or for a car shell the catalogue's picture of that car (the plain car
+  // icon when the catalogue has none).
+  std::shared_ptr<wr::Sprite> RewardIcon(const JourneyMissionDefinition& m) const;
 
   void OnDestroy() override;
 
@@ -95,7 +99,6 @@ class JourneyMissionUI : public wr::Component {
  private:
   void BuildRows();
   void ScrollToCurrent();
-  std::shared_ptr<wr::Sprite> RewardIcon(const JourneyMissionDefinition& m) const;
   wr::Routine ClaimAnimation();
   wr::Routine HideHintLater();
   wr::RoutineHandle hintRoutine_;

@@ -19,7 +19,7 @@ namespace {
 
 void Usage() {
   std::cout << "wasteland-playtest [--headless|--offscreen|--window] [--fps N] [--size WxH] [--data DIR] [--no-tutorial]\n"
-               "                   [--scene NAME] [--quiet] SCRIPT|-\n"
+               "                   [--scene NAME] [--seed N] [--quiet] SCRIPT|-\n"
                "Runs a playtest script (a file, or standard input for '-') against the game.\n"
                "Exits 0 when every expectation held, 1 otherwise, 2 on bad arguments.\n";
 }

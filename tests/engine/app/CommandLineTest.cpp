@@ -54,6 +54,20 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_EQ(std::make_pair(platform.headlessWidth, platform.headlessHeight), std::make_pair(2400, 1080));
   EXPECT_TRUE(platform.explicitSize);
   EXPECT_FALSE(Parse({"x.play"}, kDriver).args.config.platform.explicitSize);
+
+  // --seed names the run's road for both programs; without it the program
+  // keeps its own default and knows it was not asked for one.
+  p = Parse({"--seed", "18446744073709551615"}, kGame);
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.args.seedGiven);
+  EXPECT_EQ(p.args.config.seed, 18446744073709551615ull);
+  p = Parse({"--seed", "0", "x.play"}, kDriver);
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.args.seedGiven);
+  EXPECT_EQ(p.args.config.seed, 0u);
+  p = Parse({"x.play"}, kDriver);
+  EXPECT_FALSE(p.args.seedGiven);
+  EXPECT_EQ(p.args.config.seed, AppConfig{}.seed);
 }
 
 TEST(CommandLine, RefusesWhatItCannotTakeAndSaysWhat) {
@@ -81,6 +95,10 @@ TEST(CommandLine, RefusesWhatItCannotTakeAndSaysWhat) {
       {{"--size", "0x1080"}, kGame, "--size needs WIDTHxHEIGHT"},
       {{"--size", "1920x1080x3"}, kGame, "--size needs WIDTHxHEIGHT"},
       {{"--size", "9000x1080"}, kGame, "--size needs WIDTHxHEIGHT"},
+      {{"--seed"}, kGame, "--seed needs a value"},
+      {{"--seed", "-1"}, kGame, "--seed needs a whole number from 0 to"},
+      {{"--seed", "18446744073709551616"}, kGame, "--seed needs a whole number"},
+      {{"--seed", "7e3"}, kDriver, "--seed needs a whole number"},
       {{"--data"}, kGame, "--data needs a value"},
       {{"--data", "--headless"}, kGame, "--data needs a value"},
       {{"--data", "x.play"}, kDriver, "no script given"},
