@@ -129,6 +129,27 @@ TEST_F(Runner, KeysAxesAndDrivingReachGameCode) {
   });
 }
 
+// A cruise that ends at a landmark names an axis, a side and a number; a
+// malformed mark is refused before any frame runs.
+TEST_F(Runner, CruiseUntilAMarkIsCheckedBeforeDriving) {
+  const struct {
+    const char* line;
+    const char* says;
+  } rows[] = {
+      {"cruise 1 0 1 until x >", "until"},          {"cruise 1 0 1 until w > 3", "until"},
+      {"cruise 1 0 1 past x > 3", "until"},         {"cruise 1 0 1 until x = 3", "until"},
+      {"cruise 1 0 1 until x > far", "until"},      {"cruise 1 0 1 until xy > 3", "until"},
+      {"cruise 1 0 1 until x > 3", "nobody is driving"},
+  };
+  for (const auto& row : rows) {
+    double before = Eng().Time().time;
+    Outcome o = Do(row.line);
+    EXPECT_EQ(o.kind, kFail) << row.line;
+    EXPECT_NE(o.message.find(row.says), std::string::npos) << row.line << " -> " << o.message;
+    EXPECT_EQ(Eng().Time().time, before) << row.line;
+  }
+}
+
 TEST_F(Runner, TouchesGoThroughTheEventSystem) {
   // "Go" sits 400 units left of the centre; "Covered" lies under "Cover".
   Sequence({

@@ -40,8 +40,9 @@ std::span<const CommandInfo> CommandTable() {
                   WR_RUN(r.WalkTo(l))},
       CommandInfo{"drive", 3, 3, "drive THROTTLE STEER S", "hold the driving axes for S seconds",
                   WR_RUN(r.Drive(l))},
-      CommandInfo{"cruise", 3, 3, "cruise THROTTLE LANE_Z S",
-                  "hold the throttle for S seconds and steer like a driver keeping to the line z = LANE_Z",
+      CommandInfo{"cruise", 3, 7, "cruise THROTTLE LANE_Z S [until x|y|z >|< V]",
+                  "hold the throttle for S seconds and steer like a driver keeping to the line z = LANE_Z; "
+                  "with 'until', lift off as soon as the car passes the mark (fails if it does not within S)",
                   WR_RUN(r.Cruise(l))},
       CommandInfo{"get", 1, 2, "get PATH COMPONENT.FIELD|Class::field", "print a field (a reference with its type)",
                   WR_RUN(r.Get(l))},

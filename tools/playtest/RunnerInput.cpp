@@ -216,15 +216,47 @@ Outcome ScriptRunner::Cruise(const ScriptLine& line) {
   double v[3];
   std::string error;
   if (!Numbers(line, 0, 3, v, error)) return Outcome::Fail(error);
+  // "until x > X" (or y, z, <): the driver lifts off as the car passes a
+  // landmark, within S seconds, so that the stop does not depend on how
+  // fast the car got there.
+  int axis = -1;
+  bool above = true;
+  double mark = 0;
+  if (line.ArgCount() != 3) {
+    const std::string& a = line.ArgCount() == 7 ? line.Arg(4).text : std::string();
+    const std::string& op = line.ArgCount() == 7 ? line.Arg(5).text : std::string();
+    if (line.ArgCount() != 7 || line.Arg(3).text != "until" || a.size() != 1 || a.find_first_of("xyz") != 0 ||
+        (op != ">" && op != "<") || !ParseNumber(line.Arg(6), mark))
+      return Outcome::Fail("cruise: expected 'until x|y|z >|< VALUE' after the seconds");
+    axis = a[0] - 'x';
+    above = op == ">";
+  }
   std::string ignored;
-  if (!ResolvePath(*Eng(), "@GameModeManager.myCar", ignored)) return Outcome::Fail("cruise: nobody is driving a car");
+  GameObject* car = ResolvePath(*Eng(), "@GameModeManager.myCar", ignored);
+  if (!car) return Outcome::Fail("cruise: nobody is driving a car");
+  Handle<GameObject> held(car);
+  auto passed = [&] {
+    GameObject* c = held.Get();
+    if (!c || axis < 0) return false;
+    double at = c->transform().Position()[axis];
+    return above ? at > mark : at < mark;
+  };
   Input& in = app_->GetInput();
   in.SetVirtualAxis("Vertical", static_cast<float>(v[0]), inputSource_);
   const int frames = std::max(1, FramesFor(static_cast<float>(v[2])));
   Outcome o = Outcome::Pass();
+  bool reached = false;
   for (int i = 0; i < frames && o.kind != Outcome::Failed; ++i) {
+    if ((reached = passed())) break;
     in.SetVirtualAxis("Horizontal", LaneSteer(static_cast<float>(v[1])), inputSource_);
     o = StepFrames(1);
+  }
+  reached = reached || passed();
+  if (axis >= 0 && !reached && o.kind != Outcome::Failed) {
+    in.ReleaseVirtualAxis("Vertical", inputSource_);
+    in.ReleaseVirtualAxis("Horizontal", inputSource_);
+    return Outcome::Fail("cruise: the car did not pass " + line.Arg(4).text + " " + line.Arg(5).text + " " +
+                         line.Arg(6).text + " within " + line.Arg(2).text + " s");
   }
   in.ReleaseVirtualAxis("Vertical", inputSource_);
   in.ReleaseVirtualAxis("Horizontal", inputSource_);

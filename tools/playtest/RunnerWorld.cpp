@@ -50,7 +50,7 @@ Outcome ScriptRunner::Face(const ScriptLine& line) {
   if (!target) return Outcome::Fail(error);
   float yaw = 0, pitch = 0;
   // The view settles over a few frames (a controller eases, the rig moves).
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  for (int attempt = 0; attempt < 30; ++attempt) {
     Camera* cam = Camera::Main();
     if (!cam) return Outcome::Fail("no camera is rendering the view");
     Vec3 d = VisibleBounds(*target).Center() - cam->transform().Position();
