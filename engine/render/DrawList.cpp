@@ -51,6 +51,13 @@ void BuildDrawList(const CameraPass& pass, DrawList& out) {
   // Within a queue, opaque batches go nearest first: what they cover fails
   // the depth test before it is shaded, and a software rasteriser spends
   // most of a frame shading. Depth testing makes the order invisible.
+  // Each instance counts by its bounds' sphere (scaled with the model): by
+  // the sphere's near side when the camera is outside it, and by its far
+  // side when the camera is inside. What holds the camera (the garage's
+  // shell, the ground chunk under the car) mostly shows behind what stands
+  // in it, so drawing it first would shade it under every object; a ground
+  // chunk that holds the camera also goes after the room around the player,
+  // which hides it.
   {
     std::vector<std::pair<float, size_t>> nearest(out.batches.size());
     for (size_t b = 0; b < out.batches.size(); ++b) {
@@ -59,11 +66,10 @@ void BuildDrawList(const CameraPass& pass, DrawList& out) {
       float radius = batch.mesh->bounds.valid ? glm::length(batch.mesh->bounds.Size()) * 0.5f : 0.0f;
       float best = 1e30f;
       for (const Mat4& model : batch.models) {
-        // Distance to the near side of the bounds' sphere (scaled with the
-        // model), so a large ground under the camera counts as near.
         float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        float d = glm::distance(Vec3(model * Vec4(centre, 1.0f)), pass.position) - radius * scale;
-        best = std::min(best, std::max(d, 0.0f));
+        float d = glm::distance(Vec3(model * Vec4(centre, 1.0f)), pass.position);
+        float r = radius * scale;
+        best = std::min(best, d < r ? d + r : d - r);
       }
       nearest[b] = {best, b};
     }
@@ -96,6 +102,26 @@ void BuildDrawList(const CameraPass& pass, DrawList& out) {
     return a.first > b.first;
   });
   for (const auto& entry : sorted) Append(out, *entry.second, false);
+}
+
+bool UiBatchIndicesValid(const UiBatch& batch) {
+  if (batch.indices.size() % 3 != 0) return false;
+  for (uint32_t i : batch.indices)
+    if (i >= batch.vertices.size()) return false;
+  return true;
+}
+
+size_t AppendVisibleUiTriangles(const UiBatch& batch, uint32_t base, std::vector<uint32_t>& out) {
+  size_t before = out.size();
+  auto alpha = [&](uint32_t i) { return batch.vertices[i].rgba >> 24; };
+  const std::vector<uint32_t>& idx = batch.indices;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    if (alpha(idx[t]) == 0 && alpha(idx[t + 1]) == 0 && alpha(idx[t + 2]) == 0) continue;
+    out.push_back(base + idx[t]);
+    out.push_back(base + idx[t + 1]);
+    out.push_back(base + idx[t + 2]);
+  }
+  return out.size() - before;
 }
 
 }  // namespace wr

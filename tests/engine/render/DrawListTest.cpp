@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
@@ -82,6 +84,73 @@ TEST(DrawList, LowerQueueDrawsFirstAndBadItemsAreSkipped) {
   EXPECT_EQ(list.skippedItems, 4);
   ASSERT_EQ(list.batches.size(), 2u);
   EXPECT_EQ(list.batches[0].material, &sky);
+}
+
+// Front to back by each batch's bounds: what holds the camera (the room the
+// player stands in, the ground chunk under it) goes by its far side, so the
+// things inside it are drawn first and the room's hidden pixels fail the
+// depth test instead of being shaded under them.
+TEST(DrawList, OpaqueGoesNearFirstAndWhatHoldsTheCameraByItsFarSide) {
+  Mesh unit = meshes::Box({1, 1, 1});
+  Mesh roomShell = meshes::Box({20, 6, 20});
+  Mesh groundChunk = meshes::Box({800, 1, 800});
+  Material crateNear, crateFar, room, outside, ground, wall;
+  CameraPass pass;
+  pass.position = {0, 0, 0};
+  // Submitted in an order unlike the expected one.
+  pass.items.push_back({&groundChunk, 0, &ground, At(0, -3, 0)});
+  pass.items.push_back({&roomShell, 0, &room, Mat4(1)});
+  pass.items.push_back({&unit, 0, &outside, At(0, 0, 40)});
+  pass.items.push_back({&unit, 0, &crateFar, At(0, 0, 8)});
+  pass.items.push_back({&unit, 0, &crateNear, At(0, 0, 5)});
+  // Scaled up, a unit box 10 m ahead is a wall 8 m across whose bounds
+  // reach to 3 m from the camera: it goes before the crates.
+  pass.items.push_back({&unit, 0, &wall, glm::scale(At(0, 0, 10), Vec3(8, 8, 1))});
+  DrawList list;
+  BuildDrawList(pass, list);
+  std::vector<const Material*> order;
+  for (const DrawBatch& b : list.batches) order.push_back(b.material);
+  std::vector<const Material*> expected = {&wall, &crateNear, &crateFar, &room, &outside, &ground};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(DrawList, UiTrianglesWithoutAlphaAreLeftOut) {
+  auto vertex = [](uint8_t alpha) { return UiVertex{{0, 0}, {0, 0}, PackRgba(255, 255, 255, alpha)}; };
+  struct Case {
+    const char* name;
+    std::array<uint8_t, 3> alphas;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"all_clear", {0, 0, 0}, false},
+      {"one_faint_corner", {0, 1, 0}, true},
+      {"last_corner_only", {0, 0, 255}, true},
+      {"opaque", {255, 255, 255}, true},
+  };
+  for (const Case& c : cases) {
+    UiBatch b;
+    // An opaque triangle first, then the one under test.
+    b.vertices = {vertex(255), vertex(255), vertex(255), vertex(c.alphas[0]), vertex(c.alphas[1]), vertex(c.alphas[2])};
+    b.indices = {0, 1, 2, 3, 4, 5};
+    std::vector<uint32_t> out = {7};  // what earlier batches appended stays
+    size_t added = AppendVisibleUiTriangles(b, 10, out);
+    std::vector<uint32_t> expected = {7, 10, 11, 12};
+    if (c.kept) expected.insert(expected.end(), {13, 14, 15});
+    EXPECT_EQ(out, expected) << c.name;
+    EXPECT_EQ(added, expected.size() - 1) << c.name;
+  }
+}
+
+TEST(DrawList, UiBatchIndicesMustBeWholeTrianglesInRange) {
+  UiBatch b;
+  b.vertices.resize(3);
+  b.indices = {0, 1, 2};
+  EXPECT_TRUE(UiBatchIndicesValid(b));
+  b.indices = {0, 1, 3};
+  EXPECT_FALSE(UiBatchIndicesValid(b));
+  b.indices = {0, 1};
+  EXPECT_FALSE(UiBatchIndicesValid(b));
+  EXPECT_TRUE(UiBatchIndicesValid(UiBatch{}));
 }
 
 TEST(NullRenderer, CountsTheDrawCallsItWouldMake) {
