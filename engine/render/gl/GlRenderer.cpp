@@ -5,6 +5,8 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -79,6 +81,7 @@ class GlRenderer final : public Renderer {
       return;
     }
     cache_.Sweep();
+    SweepTextureCells();
     GLint fb = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
     framebuffer_ = static_cast<GLuint>(fb);
@@ -293,8 +296,8 @@ class GlRenderer final : public Renderer {
         uiRanges_.push_back({first, 0});
         continue;
       }
-      size_t count = AppendVisibleUiTriangles(b, base, uiIndices_);
-      if (count > 0) uiVerts_.insert(uiVerts_.end(), b.vertices.begin(), b.vertices.end());
+      size_t count = AppendTrimmedUiTriangles(b, b.texture ? &TextureCells(*b.texture) : nullptr, uiVerts_, uiIndices_);
+      if (count == 0) uiVerts_.resize(base);
       uiRanges_.push_back({first, count});
     }
     if (uiIndices_.empty()) return;
@@ -346,6 +349,22 @@ class GlRenderer final : public Renderer {
     glDepthMask(GL_TRUE);
   }
 
+  // A UI texture's shown cells, worked out again when its pixels change.
+  const UiTextureCells& TextureCells(const Texture& texture) {
+    CellsEntry& e = cells_[texture.Identity().Id()];
+    if (e.revision != texture.Revision()) {
+      e.token = texture.Identity().Token();
+      e.revision = texture.Revision();
+      e.cells = BuildUiTextureCells(texture);
+    }
+    return e.cells;
+  }
+
+  void SweepTextureCells() {
+    for (auto it = cells_.begin(); it != cells_.end();)
+      it = it->second.token.expired() ? cells_.erase(it) : std::next(it);
+  }
+
   void Shutdown() {
     if (!ready_) return;
     cache_.Clear();
@@ -375,6 +394,12 @@ class GlRenderer final : public Renderer {
   std::vector<UiVertex> uiVerts_;
   std::vector<uint32_t> uiIndices_;
   std::vector<std::pair<size_t, size_t>> uiRanges_;
+  struct CellsEntry {
+    std::weak_ptr<const void> token;
+    uint64_t revision = 0;
+    UiTextureCells cells;
+  };
+  std::unordered_map<uint64_t, CellsEntry> cells_;
   RenderStats stats_;
 };
 
