@@ -45,8 +45,13 @@ out float vFog;
 #endif
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
-  // Inverse transpose keeps normals perpendicular under non-uniform scale.
-  mat3 normalMatrix = transpose(inverse(mat3(aModel)));
+  // Normals stay perpendicular under non-uniform scale with the inverse
+  // transpose; every normal is normalised afterwards, so its scaled form,
+  // the cofactor matrix (three cross products, signed for a mirroring
+  // model), does the same for far less work per vertex than an inverse.
+  vec3 c0 = aModel[0].xyz, c1 = aModel[1].xyz, c2 = aModel[2].xyz;
+  vec3 x12 = cross(c1, c2);
+  mat3 normalMatrix = mat3(x12, cross(c2, c0), cross(c0, c1)) * (dot(c0, x12) < 0.0 ? -1.0 : 1.0);
 #ifdef OUTLINE
   vec3 push = normalMatrix * aSmoothNormal;
   if (dot(push, push) > 1e-12) world.xyz += normalize(push) * uOutlineWidth;

@@ -108,6 +108,38 @@ TEST_F(GlRendererTest, LitBoxFollowsTheLightOverTheClearColour) {
   }
 }
 
+TEST_F(GlRendererTest, StretchedAndShearedModelsLightTheirFacesByTheTrueNormal) {
+  // The face towards the camera stays the plane z = -1 under each model, so
+  // it must light like the plain box: ambient 0.2 + cos 60 = 0.7 of red. A
+  // normal carried by the model itself would tilt under the shear.
+  Mat4 shear(1);
+  shear[2] = Vec4(0.8f, 0, 1, 0);  // x' = x + 0.8 z
+  Mat4 stretched = glm::scale(Mat4(1), Vec3(3, 0.5f, 1));
+  Mat4 tiny = glm::scale(Mat4(1), Vec3(0.01f));
+  struct Case {
+    const char* name;
+    Mat4 model;
+    float cameraZ;
+  };
+  const Case cases[] = {
+      {"plain", Mat4(1), -5},
+      {"sheared", shear, -5},
+      {"stretched", stretched, -5},
+      {"sheared_and_stretched", stretched * shear, -5},
+      {"tiny", tiny, -0.05f},
+  };
+  Mesh box = meshes::Box({2, 2, 2});
+  Material red;
+  red.color = Color(1, 0, 0);
+  for (const Case& c : cases) {
+    CameraPass pass = Pass({0, 0, c.cameraZ});
+    pass.proj = PerspectiveProjection(60, 1.0f, 0.001f, 100);
+    pass.lightDirection = {std::sin(60 * kDeg2Rad), 0, std::cos(60 * kDeg2Rad)};
+    pass.items.push_back({&box, 0, &red, c.model});
+    ExpectNear(At(Draw(pass), 32, 32), {179, 0, 0}, 3, c.name);
+  }
+}
+
 TEST_F(GlRendererTest, OffscreenPictureLeavesTheWindowFrameAlone) {
   // The window's frame: the clear colour only.
   std::vector<uint8_t> window = Draw(Pass());
