@@ -25,9 +25,12 @@ class NullRenderer final : public Renderer {
       }
     }
     for (const UiBatch& batch : frame.ui) {
-      if (batch.indices.empty()) continue;
+      if (!UiBatchIndicesValid(batch)) continue;
+      indices_.clear();
+      size_t drawn = AppendVisibleUiTriangles(batch, 0, indices_);
+      if (drawn == 0) continue;
       ++stats.drawCalls;
-      stats.triangles += batch.indices.size() / 3;
+      stats.triangles += static_cast<int64_t>(drawn / 3);
     }
     stats.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     stats_ = stats;
@@ -42,6 +45,7 @@ class NullRenderer final : public Renderer {
 
  private:
   DrawList list_;
+  std::vector<uint32_t> indices_;
   RenderStats stats_;
 };
 

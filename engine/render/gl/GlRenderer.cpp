@@ -5,6 +5,8 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -32,8 +34,12 @@ class GlRenderer final : public Renderer {
     }
     Log::Info(std::string("Render: ") + reinterpret_cast<const char*>(version) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // Outline shells are flat colour, so they need no lit or textured variants.
-    for (unsigned v = 0; v <= gl::kVariantOutline; ++v) {
+    // Outline shells are flat colour, so they need no lit or textured variants;
+    // only lit kinds tell a back face from a front one.
+    for (unsigned v = 0; v < gl::kVariantCount; ++v) {
+      bool outline = v & gl::kVariantOutline, twoSided = v & gl::kVariantTwoSided;
+      if (outline && v != gl::kVariantOutline) continue;
+      if (twoSided && !(v & gl::kVariantLit)) continue;
       programs_[v] = gl::BuildMeshProgram(v);
       if (!programs_[v].program) return false;
     }
@@ -75,6 +81,7 @@ class GlRenderer final : public Renderer {
       return;
     }
     cache_.Sweep();
+    SweepTextureCells();
     GLint fb = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
     framebuffer_ = static_cast<GLuint>(fb);
@@ -225,6 +232,7 @@ class GlRenderer final : public Renderer {
     ShaderKind kind = b.outline ? ShaderKind::Outline : m.shader;
     if (kind == ShaderKind::LitColor || kind == ShaderKind::LitTextured) variant |= gl::kVariantLit;
     if (kind == ShaderKind::LitTextured || kind == ShaderKind::UnlitTextured) variant |= gl::kVariantTextured;
+    if ((variant & gl::kVariantLit) && m.doubleSided) variant |= gl::kVariantTwoSided;
     if (kind == ShaderKind::Outline) variant = gl::kVariantOutline;
     const MeshProgram& p = programs_[variant];
     glUseProgram(p.program);
@@ -283,16 +291,14 @@ class GlRenderer final : public Renderer {
     for (const UiBatch& b : frame.ui) {
       auto base = static_cast<uint32_t>(uiVerts_.size());
       size_t first = uiIndices_.size();
-      bool ok = true;
-      for (uint32_t i : b.indices) ok = ok && i < b.vertices.size();
-      if (!ok || b.indices.size() % 3 != 0) {
+      if (!UiBatchIndicesValid(b)) {
         Log::Error("Render: UI batch has indices past its vertices or a partial triangle; skipped");
         uiRanges_.push_back({first, 0});
         continue;
       }
-      uiVerts_.insert(uiVerts_.end(), b.vertices.begin(), b.vertices.end());
-      for (uint32_t i : b.indices) uiIndices_.push_back(base + i);
-      uiRanges_.push_back({first, b.indices.size()});
+      size_t count = AppendTrimmedUiTriangles(b, b.texture ? &TextureCells(*b.texture) : nullptr, uiVerts_, uiIndices_);
+      if (count == 0) uiVerts_.resize(base);
+      uiRanges_.push_back({first, count});
     }
     if (uiIndices_.empty()) return;
 
@@ -343,6 +349,22 @@ class GlRenderer final : public Renderer {
     glDepthMask(GL_TRUE);
   }
 
+  // A UI texture's shown cells, worked out again when its pixels change.
+  const UiTextureCells& TextureCells(const Texture& texture) {
+    CellsEntry& e = cells_[texture.Identity().Id()];
+    if (e.revision != texture.Revision()) {
+      e.token = texture.Identity().Token();
+      e.revision = texture.Revision();
+      e.cells = BuildUiTextureCells(texture);
+    }
+    return e.cells;
+  }
+
+  void SweepTextureCells() {
+    for (auto it = cells_.begin(); it != cells_.end();)
+      it = it->second.token.expired() ? cells_.erase(it) : std::next(it);
+  }
+
   void Shutdown() {
     if (!ready_) return;
     cache_.Clear();
@@ -359,8 +381,8 @@ class GlRenderer final : public Renderer {
 
   bool ready_ = false;
   bool warnedNotReady_ = false;
-  // Indexed by the variant bits: lit, textured, outline.
-  std::array<MeshProgram, gl::kVariantOutline + 1> programs_{};
+  // Indexed by the variant bits: lit, textured, outline, two-sided.
+  std::array<MeshProgram, gl::kVariantCount> programs_{};
   gl::UiProgram ui_;
   GLuint white_ = 0, instanceBuffer_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   GLuint framebuffer_ = 0;
@@ -372,6 +394,12 @@ class GlRenderer final : public Renderer {
   std::vector<UiVertex> uiVerts_;
   std::vector<uint32_t> uiIndices_;
   std::vector<std::pair<size_t, size_t>> uiRanges_;
+  struct CellsEntry {
+    std::weak_ptr<const void> token;
+    uint64_t revision = 0;
+    UiTextureCells cells;
+  };
+  std::unordered_map<uint64_t, CellsEntry> cells_;
   RenderStats stats_;
 };
 

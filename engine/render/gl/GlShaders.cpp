@@ -16,35 +16,76 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec3 aSmoothNormal;
 layout(location = 5) in mat4 aModel;
 uniform mat4 uViewProj;
+uniform vec4 uColor;
 uniform float uOutlineWidth;
 uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform int uFogOn;
 out vec2 vUv;
+// The game's meshes are flat-shaded (one normal per face), so lighting the
+// corners gives the same picture as lighting every pixel, and fog by corner
+// is the classic per-vertex fog. Each varying and each per-pixel operation
+// costs a software rasteriser fill rate, which is where its frame goes, so
+// a one-sided surface gets its whole colour here and the pixel only
+// interpolates it: vColor is the lit, fogged colour; under a texture,
+// texel * vColor + vFogAdd (the texel's share scaled down by the fog).
+// A two-sided surface shows its back too, whose light only the pixel knows
+// (gl_FrontFacing), so it hands on the cosine and the fog amount instead.
 out vec4 vColor;
-// Per corner, interpolated: the cosine of the light on the face's front
-// (its back sees the negative) and the fog amount. The game's meshes are
-// flat-shaded (one normal per face), so lighting the corners gives the same
-// picture as lighting every pixel; fog by corner is the classic per-vertex
-// fog. Every varying and every per-pixel step costs a software rasteriser
-// fill rate, which is where its frame goes.
+#if defined(TEXTURED) && !defined(TWO_SIDED)
+out vec3 vFogAdd;
+#endif
+#ifdef TWO_SIDED
 out float vDiffuse;
 out float vFog;
+#endif
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
-  // Inverse transpose keeps normals perpendicular under non-uniform scale.
-  mat3 normalMatrix = transpose(inverse(mat3(aModel)));
+  // Normals stay perpendicular under non-uniform scale with the inverse
+  // transpose; every normal is normalised afterwards, so its scaled form,
+  // the cofactor matrix (three cross products, signed for a mirroring
+  // model), does the same for far less work per vertex than an inverse.
+  vec3 c0 = aModel[0].xyz, c1 = aModel[1].xyz, c2 = aModel[2].xyz;
+  vec3 x12 = cross(c1, c2);
+  mat3 normalMatrix = mat3(x12, cross(c2, c0), cross(c0, c1)) * (dot(c0, x12) < 0.0 ? -1.0 : 1.0);
 #ifdef OUTLINE
   vec3 push = normalMatrix * aSmoothNormal;
   if (dot(push, push) > 1e-12) world.xyz += normalize(push) * uOutlineWidth;
+  vec4 c = uColor;
+#else
+  vec4 c = uColor * aColor;
 #endif
+  float fog = 0.0;
+  if (uFogOn != 0) {
+    float d = distance(world.xyz, uCameraPos);
+    fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  }
+#ifdef LIT
   vec3 n = normalMatrix * aNormal;
   n = dot(n, n) > 1e-20 ? normalize(n) : vec3(0.0, 1.0, 0.0);
-  vDiffuse = dot(n, -uLightDir);
-  float d = distance(world.xyz, uCameraPos);
-  vFog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  float diffuse = dot(n, -uLightDir);
+#endif
+#ifdef TWO_SIDED
+  vDiffuse = diffuse;
+  vFog = fog;
+#else
+#ifdef LIT
+  // Only front faces of a one-sided surface are drawn.
+  c.rgb *= uAmbient + uLightColor * max(diffuse, 0.0);
+#endif
+#ifdef TEXTURED
+  c.rgb *= 1.0 - fog;
+  vFogAdd = uFogColor * fog;
+#else
+  c.rgb = mix(c.rgb, uFogColor, fog);
+#endif
+#endif
+  vColor = c;
   vUv = aUv;
-  vColor = aColor;
   gl_Position = uViewProj * world;
 }
 )";
@@ -53,28 +94,31 @@ const char* kMeshFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+#if defined(TEXTURED) && !defined(TWO_SIDED)
+in vec3 vFogAdd;
+#endif
+#ifdef TWO_SIDED
 in float vDiffuse;
 in float vFog;
-uniform vec4 uColor;
+#endif
 uniform sampler2D uTex;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform int uFogOn;
 out vec4 fragColor;
 void main() {
-#ifdef OUTLINE
-  vec4 c = uColor;
-#else
-  vec4 c = uColor * vColor;
-#endif
+  vec4 c = vColor;
 #ifdef TEXTURED
   c *= texture(uTex, vUv);
 #endif
+#ifdef TWO_SIDED
 #ifdef LIT
   c.rgb *= uAmbient + uLightColor * max(gl_FrontFacing ? vDiffuse : -vDiffuse, 0.0);
 #endif
-  if (uFogOn != 0) c.rgb = mix(c.rgb, uFogColor, vFog);
+  c.rgb = mix(c.rgb, uFogColor, vFog);
+#elif defined(TEXTURED)
+  c.rgb += vFogAdd;
+#endif
   fragColor = c;
 }
 )";
@@ -159,6 +203,7 @@ MeshProgram BuildMeshProgram(unsigned variant) {
   if (variant & kVariantLit) defines += "#define LIT 1\n";
   if (variant & kVariantTextured) defines += "#define TEXTURED 1\n";
   if (variant & kVariantOutline) defines += "#define OUTLINE 1\n";
+  if (variant & kVariantTwoSided) defines += "#define TWO_SIDED 1\n";
   MeshProgram p;
   p.program = Link(defines, kMeshVertex, kMeshFragment, "mesh");
   if (!p.program) return p;

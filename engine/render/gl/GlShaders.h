@@ -16,7 +16,9 @@ enum Attrib : GLuint {
   kAttribModel = 5,         // per-instance mat4 in slots 5..8
 };
 
-enum MeshVariant : unsigned { kVariantLit = 1, kVariantTextured = 2, kVariantOutline = 4 };
+// Two-sided only matters to lit kinds: an unlit back looks like its front.
+enum MeshVariant : unsigned { kVariantLit = 1, kVariantTextured = 2, kVariantOutline = 4, kVariantTwoSided = 8 };
+constexpr unsigned kVariantCount = 16;
 
 // GL takes buffer offsets through pointer parameters.
 inline const void* BufferOffset(size_t bytes) {

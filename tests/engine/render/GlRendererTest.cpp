@@ -108,6 +108,38 @@ TEST_F(GlRendererTest, LitBoxFollowsTheLightOverTheClearColour) {
   }
 }
 
+TEST_F(GlRendererTest, StretchedAndShearedModelsLightTheirFacesByTheTrueNormal) {
+  // The face towards the camera stays the plane z = -1 under each model, so
+  // it must light like the plain box: ambient 0.2 + cos 60 = 0.7 of red. A
+  // normal carried by the model itself would tilt under the shear.
+  Mat4 shear(1);
+  shear[2] = Vec4(0.8f, 0, 1, 0);  // x' = x + 0.8 z
+  Mat4 stretched = glm::scale(Mat4(1), Vec3(3, 0.5f, 1));
+  Mat4 tiny = glm::scale(Mat4(1), Vec3(0.01f));
+  struct Case {
+    const char* name;
+    Mat4 model;
+    float cameraZ;
+  };
+  const Case cases[] = {
+      {"plain", Mat4(1), -5},
+      {"sheared", shear, -5},
+      {"stretched", stretched, -5},
+      {"sheared_and_stretched", stretched * shear, -5},
+      {"tiny", tiny, -0.05f},
+  };
+  Mesh box = meshes::Box({2, 2, 2});
+  Material red;
+  red.color = Color(1, 0, 0);
+  for (const Case& c : cases) {
+    CameraPass pass = Pass({0, 0, c.cameraZ});
+    pass.proj = PerspectiveProjection(60, 1.0f, 0.001f, 100);
+    pass.lightDirection = {std::sin(60 * kDeg2Rad), 0, std::cos(60 * kDeg2Rad)};
+    pass.items.push_back({&box, 0, &red, c.model});
+    ExpectNear(At(Draw(pass), 32, 32), {179, 0, 0}, 3, c.name);
+  }
+}
+
 TEST_F(GlRendererTest, OffscreenPictureLeavesTheWindowFrameAlone) {
   // The window's frame: the clear colour only.
   std::vector<uint8_t> window = Draw(Pass());
@@ -204,6 +236,74 @@ TEST_F(GlRendererTest, LinearFogBlendsByDistance) {
   }
 }
 
+// Light and fog are worked out per corner, and for one-sided surfaces the
+// whole colour is: the pixel must still come out as texel * colour * light,
+// faded into the fog colour, and a two-sided surface seen from behind must
+// be lit by its back.
+TEST_F(GlRendererTest, EveryKindLightsAndFogsItsVisibleSide) {
+  const float cos60 = 0.5f;
+  const Color fogColor(0, 0, 1);
+  const Color texel(1, 128 / 255.0f, 0);
+  struct Case {
+    const char* name;
+    ShaderKind kind;
+    bool doubleSided;
+    bool inside;  // camera inside the box, looking at the far face's back
+    bool fog;
+  };
+  const Case cases[] = {
+      {"lit_front", ShaderKind::LitColor, false, false, false},
+      {"lit_front_fogged", ShaderKind::LitColor, false, false, true},
+      {"lit_one_sided_back_is_culled", ShaderKind::LitColor, false, true, false},
+      {"lit_two_sided_back", ShaderKind::LitColor, true, true, true},
+      {"lit_two_sided_front", ShaderKind::LitColor, true, false, true},
+      {"lit_textured_fogged", ShaderKind::LitTextured, false, false, true},
+      {"lit_textured_two_sided_back", ShaderKind::LitTextured, true, true, true},
+      {"unlit_textured_fogged", ShaderKind::UnlitTextured, false, false, true},
+      {"unlit_two_sided_back", ShaderKind::Unlit, true, true, true},
+  };
+  Texture tex(2, 2, TextureFormat::RGBA8);
+  for (size_t i = 0; i < tex.pixels.size(); i += 4) {
+    tex.pixels[i] = 255;
+    tex.pixels[i + 1] = 128;
+    tex.pixels[i + 3] = 255;
+  }
+  tex.filter = TextureFilter::Nearest;
+  auto texPtr = std::shared_ptr<Texture>(&tex, [](Texture*) {});
+  const float d = 15;  // camera to the face that shows
+  Mesh outer = meshes::Box({2, 2, 2});
+  Mesh room = meshes::Box({4, 4, 2 * d});
+  for (const Case& c : cases) {
+    Material m;
+    m.shader = c.kind;
+    m.doubleSided = c.doubleSided;
+    if (c.kind == ShaderKind::LitTextured || c.kind == ShaderKind::UnlitTextured) m.texture = texPtr;
+    CameraPass pass = Pass({0, 0, 0});
+    pass.clearColor = Color(0.5f, 0.5f, 0.5f);
+    pass.lightDirection = {std::sin(60 * kDeg2Rad), 0, std::cos(60 * kDeg2Rad)};
+    pass.fog = c.fog;
+    pass.fogColor = fogColor;
+    pass.fogStart = 5;
+    pass.fogEnd = 25;
+    pass.items.push_back({c.inside ? &room : &outer, 0, &m, glm::translate(Mat4(1), Vec3(0, 0, c.inside ? 0 : d + 1))});
+    auto px = Draw(pass);
+    if (c.inside && !c.doubleSided) {
+      ExpectNear(At(px, 32, 32), {128, 128, 128}, 1, c.name);
+      continue;
+    }
+    bool lit = c.kind == ShaderKind::LitColor || c.kind == ShaderKind::LitTextured;
+    bool textured = c.kind == ShaderKind::LitTextured || c.kind == ShaderKind::UnlitTextured;
+    // The face seen head-on: its centre pixel carries the corners' fog.
+    float corner = c.inside ? std::sqrt(d * d + 8) : std::sqrt(d * d + 2);
+    float f = c.fog ? Clamp01((corner - 5) / 20) : 0;
+    float light = lit ? std::min(1.0f, 0.2f + cos60) : 1.0f;
+    Color base = textured ? texel : Color::White();
+    auto channel = [&](float b, float fogC) { return static_cast<int>(255 * (b * light * (1 - f) + fogC * f) + 0.5f); };
+    ExpectNear(At(px, 32, 32), {channel(base.r, fogColor.r), channel(base.g, fogColor.g), channel(base.b, fogColor.b)}, 3,
+               c.name);
+  }
+}
+
 TEST_F(GlRendererTest, TransparentItemsBlendOverOpaqueWhateverTheSubmissionOrder) {
   Mesh box = meshes::Box({2, 2, 2});
   Material red, glass;
@@ -248,6 +348,42 @@ TEST_F(GlRendererTest, UiCoverageBatchDrawsWhereItsVerticesAreAndClips) {
     auto px = Draw(FrameData{0, 0, {clearOnly}, {batch}});
     ExpectNear(At(px, c.x, c.y), c.expected, 2, c.name);
   }
+}
+
+// Invisible touch areas (alpha 0 everywhere) are left out of the UI draw;
+// the picture must be exactly what drawing them would give, a triangle
+// with one visible corner must still draw, and both backends must count the
+// same calls.
+TEST_F(GlRendererTest, InvisibleUiTrianglesDrawNothingAndCostNoCall) {
+  auto quad = [](UiBatch& b, float x0, float y0, float x1, float y1, std::array<uint8_t, 4> alpha) {
+    auto base = static_cast<uint32_t>(b.vertices.size());
+    b.vertices.push_back({{x0, y0}, {0, 0}, PackRgba(255, 0, 0, alpha[0])});
+    b.vertices.push_back({{x1, y0}, {0, 0}, PackRgba(255, 0, 0, alpha[1])});
+    b.vertices.push_back({{x1, y1}, {0, 0}, PackRgba(255, 0, 0, alpha[2])});
+    b.vertices.push_back({{x0, y1}, {0, 0}, PackRgba(255, 0, 0, alpha[3])});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + i);
+  };
+  UiBatch lookPad;  // clear over the whole view
+  quad(lookPad, 0, 0, kSize, kSize, {0, 0, 0, 0});
+  UiBatch mixed;  // a clear catch zone, a solid button and a fade to one corner
+  quad(mixed, 0, 0, kSize, kSize, {0, 0, 0, 0});
+  quad(mixed, 8, 8, 24, 24, {255, 255, 255, 255});
+  quad(mixed, 32, 32, 64, 64, {0, 0, 255, 0});
+  CameraPass clearOnly = Pass();
+  clearOnly.clearColor = Color::Black();
+  FrameData frame{kSize, kSize, {clearOnly}, {lookPad, mixed}};
+  auto px = Draw(frame);
+  ExpectNear(At(px, 16, 16), {255, 0, 0}, 0, "solid button");
+  ExpectNear(At(px, 40, 16), {0, 0, 0}, 0, "under the clear areas");
+  Rgba faded = At(px, 60, 60);
+  EXPECT_GT(faded[0], 128) << "the fade shows near its visible corner";
+  RenderStats gl = renderer_->Stats();
+  auto null = CreateNullRenderer();
+  null->Render(frame);
+  EXPECT_EQ(gl.drawCalls, 1);
+  EXPECT_EQ(gl.triangles, 4);
+  EXPECT_EQ(null->Stats().drawCalls, gl.drawCalls);
+  EXPECT_EQ(null->Stats().triangles, gl.triangles);
 }
 
 TEST_F(GlRendererTest, DestroyedAndEditedMeshesNeverShowStaleGeometry) {
