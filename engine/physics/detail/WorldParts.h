@@ -27,6 +27,8 @@ struct WorldParts {
   static void SyncOwnObjects(PhysicsWorld& w);
   static btTransform PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose);
   static void FollowTransforms(PhysicsWorld& w);
+  static void WakeMoved(PhysicsWorld& w, BodyRecord& b);
+  static void WakeBodiesAround(PhysicsWorld& w, const btCollisionObject& object);
   static void MarkStepStart(PhysicsWorld& w);
   static void SweepFastBodies(PhysicsWorld& w);
   static void WriteBack(PhysicsWorld& w, float dt);
