@@ -17,6 +17,8 @@ constexpr float kTouchDistance = 0.001f;  // contact distance (m) that still cou
 // A kinematic body that moves further than this in one step (a teleported car,
 // a world wrap) jumps there instead of sweeping everything on its way aside.
 constexpr float kKinematicJump = 10.0f;  // metres
+// Loose boxes this thin or thinner (packs, cans, panels) meet ground triangles face to face.
+constexpr float kThinBox = 0.2f;  // metres
 // Rolling and spinning resistance of loose bodies, as a fraction of their
 // radius (rolling resistance coefficient of a ball on concrete or earth).
 constexpr float kRollingResistance = 0.1f;
@@ -202,18 +204,22 @@ void WorldParts::Detach(PhysicsWorld& w, ColliderRecord& rec) {
 }
 
 namespace {
-// With its faces known, a box that is a loose item of its own (a cookie
-// pack, a fuel can) meeting a triangle of the ground gets all corners of the
-// touching face as contacts, clipped against the triangle. With one closest
-// point per step a pack landing on a corner rocks it into the ground and
-// sinks through. Boxes among the parts of a bigger body (the panels of a
-// car's shell) keep the plain contacts: clipped against the ground's long
-// triangles they tip the car over.
+// With its faces known, a thin box that is a loose item of its own (a
+// cookie pack, a fuel can) meeting a triangle of the ground gets all corners
+// of the touching face as contacts, clipped against the triangle. With one
+// closest point per step a pack landing on a corner rocks it deeper into the
+// ground than its half thickness and sinks through. The clipping costs a
+// good deal per triangle, so thicker boxes, which do not sink that far, keep
+// the plain contacts; so do boxes among the parts of a bigger body (the
+// panels of a car's shell): clipped against the ground's long triangles they
+// tip the car over.
 void ShowFaces(ShapeBuild& build, bool loneShape) {
   if (!build.shape || build.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
   auto* box = static_cast<btBoxShape*>(build.shape.get());
-  if (loneShape == (box->getConvexPolyhedron() != nullptr)) return;
-  if (loneShape) {
+  const btVector3 half = box->getHalfExtentsWithMargin();
+  const bool faces = loneShape && half[half.minAxis()] * 2 <= kThinBox;
+  if (faces == (box->getConvexPolyhedron() != nullptr)) return;
+  if (faces) {
     box->initializePolyhedralFeatures();
     return;
   }

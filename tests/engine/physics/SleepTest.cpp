@@ -336,11 +336,16 @@ INSTANTIATE_TEST_SUITE_P(Ways, ParkedCar, ::testing::ValuesIn(kDriveCases),
 // ---- thin packs on the terrain -------------------------------------------------
 
 struct DropCase {
+  Vec3 size;        // the pack: a cookie pack 0.2 x 0.05 x 0.12, a 5 L can 0.14 x 0.3 x 0.24
+  float mass;
   float cell;       // metres: size of the ground's triangle cells
   Vec3 euler;       // starting attitude, degrees
   Vec3 spin;        // rad/s
   float height;     // drop height above the ground
 };
+
+constexpr Vec3 kCookie{0.2f, 0.05f, 0.12f};
+constexpr Vec3 kCan{0.14f, 0.3f, 0.24f};
 
 class ThinPackDrop : public SleepScene, public ::testing::WithParamInterface<DropCase> {};
 
@@ -353,9 +358,9 @@ TEST_P(ThinPackDrop, NeverFallsThroughAndComesToRestFlat) {
     pack = s.CreateObject("Cookie");
     pack->transform().SetPosition({3.3f, kGround + c.height, 626.7f});
     pack->transform().SetEulerAngles(c.euler);
-    pack->AddComponent<BoxCollider>()->SetSize({0.2f, 0.05f, 0.12f});
+    pack->AddComponent<BoxCollider>()->SetSize(c.size);
     auto* rb = pack->AddComponent<Rigidbody>();
-    rb->SetMass(0.2f);
+    rb->SetMass(c.mass);
     rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
     rb->SetAngularVelocity(c.spin);
   });
@@ -375,7 +380,7 @@ TEST_P(ThinPackDrop, NeverFallsThroughAndComesToRestFlat) {
   // axis's half extent above the ground.
   const Transform& t = pack->transform();
   const Vec3 axes[3] = {t.Right(), t.Up(), t.Forward()};
-  const float half[3] = {0.1f, 0.025f, 0.06f};
+  const Vec3 half = c.size * 0.5f;
   int upright = 0;
   for (int i = 1; i < 3; ++i)
     if (std::fabs(axes[i].y) > std::fabs(axes[upright].y)) upright = i;
@@ -385,9 +390,15 @@ TEST_P(ThinPackDrop, NeverFallsThroughAndComesToRestFlat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, ThinPackDrop,
-    ::testing::Values(DropCase{20, {0, 0, 0}, {0, 0, 0}, 0.6f}, DropCase{20, {17, 31, 7}, {4, 1, 6}, 1.2f},
-                      DropCase{20, {80, 0, 45}, {0, 9, 0}, 0.9f}, DropCase{20, {45, 45, 0}, {8, 0, 8}, 2.0f},
-                      DropCase{100, {17, 31, 7}, {4, 1, 6}, 1.2f}, DropCase{100, {88, 10, 3}, {12, 3, 0}, 1.5f}));
+    ::testing::Values(DropCase{kCookie, 0.2f, 20, {0, 0, 0}, {0, 0, 0}, 0.6f},
+                      DropCase{kCookie, 0.2f, 20, {17, 31, 7}, {4, 1, 6}, 1.2f},
+                      DropCase{kCookie, 0.2f, 20, {80, 0, 45}, {0, 9, 0}, 0.9f},
+                      DropCase{kCookie, 0.2f, 20, {45, 45, 0}, {8, 0, 8}, 2.0f},
+                      DropCase{kCookie, 0.2f, 100, {17, 31, 7}, {4, 1, 6}, 1.2f},
+                      DropCase{kCookie, 0.2f, 100, {88, 10, 3}, {12, 3, 0}, 1.5f},
+                      DropCase{kCan, 5.5f, 20, {30, 20, 40}, {3, 0, 5}, 0.5f},
+                      DropCase{kCan, 5.5f, 20, {0, 45, 60}, {0, 0, 0}, 1.0f},
+                      DropCase{kCan, 5.5f, 100, {10, 0, 35}, {6, 2, 0}, 0.8f}));
 
 // ---- triggers see sleepers -----------------------------------------------------
 
