@@ -36,7 +36,14 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique
   impl_->filter.layers = engine ? &engine->GetLayers() : &DefaultLayers();
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.setGravity(btVector3(0, -9.81f, 0));
+  // Lets a shape with known faces (a box) collide with a mesh triangle by
+  // clipping its face against it: a full set of contacts, see BoxCollider.
+  impl_->world.getDispatchInfo().m_enableSatConvex = true;
   impl_->world.setDebugDrawer(&impl_->lines);
+  // Only awake objects get new bounds each step; whatever moves something
+  // asleep updates its bounds itself (teleports, kinematic follows, moved
+  // static colliders).
+  impl_->world.setForceUpdateAllAabbs(false);
   impl_->fixedBody.setMassProps(0, btVector3(0, 0, 0));
 }
 
@@ -126,6 +133,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   for (WheelCollider* w : m.wheels)
     if (w->body_ == &body) w->body_ = nullptr;
   for (JointRecord* j : std::vector<JointRecord*>(rec->joints)) WorldParts::DestroyConstraint(*this, *j);
+  if (rec->inWorld) WorldParts::WakeBodiesAround(*this, *rec->rb);
   for (ColliderRecord* c : m.colliders)
     if (c->body == &body) WorldParts::Detach(*this, *c);
   if (rec->inWorld) m.world.removeRigidBody(rec->rb.get());
@@ -236,10 +244,13 @@ void PhysicsWorld::ApplyInterpolation(float alpha) {
     if (body.interpolation_ != RigidbodyInterpolation::Interpolate || body.isKinematic_ || !b->inWorld) continue;
     Transform& t = body.transform();
     if (t.Version() != b->writtenVersion) continue;  // game code moved it; the next step teleports
+    if (b->restShown && !b->rb->isActive()) continue;
     btVector3 p = b->prevPose.getOrigin().lerp(b->currPose.getOrigin(), alpha);
     btQuaternion q = b->prevPose.getRotation().slerp(b->currPose.getRotation(), alpha);
     t.SetPositionAndRotation(ToWr(p), ToWr(q));
     b->writtenVersion = t.Version();
+    // A sleeping body's two poses agree: once shown, its transform stays until it wakes.
+    b->restShown = !b->rb->isActive() && b->prevPose == b->currPose;
   }
 }
 

@@ -21,34 +21,51 @@ void Rigidbody::SetMass(float kg) { mass_ = kg > 0 ? kg : 1e-4f; }
 void Rigidbody::SetKinematic(bool kinematic) { isKinematic_ = kinematic; }
 void Rigidbody::SetUseGravity(bool use) { useGravity_ = use; }
 
+namespace {
+// Changes of velocity smaller than these neither wake a sleeping body nor
+// restart an awake one's count towards sleep. Game code that trims a
+// resting body's motion every step (a parked car's stability aids and drag,
+// the walker's push cap) must not keep it awake for ever; a sleeping body's
+// velocity is zero and stays so, so a change this small on it is dropped.
+constexpr float kWakeSpeed = 0.02f;  // m/s
+constexpr float kWakeSpin = 0.02f;   // rad/s
+
+// Whether a change of velocity by `delta` on `rb` is applied, waking the body if it counts.
+bool Nudge(btRigidBody& rb, const btVector3& delta, float threshold) {
+  const bool counts = delta.length2() > threshold * threshold;
+  if (counts) rb.activate();
+  return counts || rb.isActive();
+}
+}  // namespace
+
 Vec3 Rigidbody::Velocity() const { return rec_ ? ToWr(rec_->rb->getLinearVelocity()) : velocity_; }
 void Rigidbody::SetVelocity(const Vec3& v) {
   velocity_ = v;
-  if (rec_ && !isKinematic_) {
-    rec_->rb->setLinearVelocity(ToBt(v));
-    rec_->rb->activate();
-  }
+  if (!rec_ || isKinematic_) return;
+  btRigidBody& rb = *rec_->rb;
+  if (Nudge(rb, ToBt(v) - rb.getLinearVelocity(), kWakeSpeed)) rb.setLinearVelocity(ToBt(v));
 }
 
 Vec3 Rigidbody::AngularVelocity() const { return rec_ ? ToWr(rec_->rb->getAngularVelocity()) : angularVelocity_; }
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
   angularVelocity_ = w;
-  if (rec_ && !isKinematic_) {
-    rec_->rb->setAngularVelocity(ToBt(w));
-    rec_->rb->activate();
-  }
+  if (!rec_ || isKinematic_) return;
+  btRigidBody& rb = *rec_->rb;
+  if (Nudge(rb, ToBt(w) - rb.getAngularVelocity(), kWakeSpin)) rb.setAngularVelocity(ToBt(w));
 }
 
 void Rigidbody::AddForce(const Vec3& force) {
   if (!rec_ || isKinematic_) return;
-  rec_->rb->applyCentralForce(ToBt(force));
-  rec_->rb->activate();
+  btRigidBody& rb = *rec_->rb;
+  // What the force adds to the velocity over one step.
+  const float dt = world_ ? world_->GetImpl().lastDt : 0.02f;
+  if (Nudge(rb, ToBt(force) * (rb.getInvMass() * dt), kWakeSpeed)) rb.applyCentralForce(ToBt(force));
 }
 
 void Rigidbody::AddImpulse(const Vec3& impulse) {
   if (!rec_ || isKinematic_) return;
-  rec_->rb->applyCentralImpulse(ToBt(impulse));
-  rec_->rb->activate();
+  btRigidBody& rb = *rec_->rb;
+  if (Nudge(rb, ToBt(impulse) * rb.getInvMass(), kWakeSpeed)) rb.applyCentralImpulse(ToBt(impulse));
 }
 
 void Rigidbody::WakeUp() {
@@ -81,9 +98,10 @@ void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {
   if (!rec_) return;
   btTransform pose = MakeTransform(position, rotation);
   btRigidBody& rb = *rec_->rb;
+  if (rec_->inWorld) WorldParts::WakeBodiesAround(*world_, rb);  // what rested on it where it was
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
-  rb.activate();
+  rb.activate(true);  // forced: a kinematic body put down somewhere new meets what is there
   rec_->prevPose = rec_->currPose = pose;
   rec_->movePending = rec_->hasMovePosition = rec_->hasMoveRotation = false;
   rec_->writtenVersion = t.Version();

@@ -87,6 +87,7 @@ struct JointRecord {
   BodyRecord* a = nullptr;
   BodyRecord* b = nullptr;
   bool dirty = true;
+  Vec3 appliedTarget{0};  // drive target as last applied; a new one wakes the bodies
 };
 
 struct BodyRecord {
@@ -102,6 +103,7 @@ struct BodyRecord {
   btTransform prevPose = btTransform::getIdentity();
   btTransform currPose = btTransform::getIdentity();
   btTransform stepStart = btTransform::getIdentity();  // Bullet's pose when the current step began
+  bool restShown = false;  // asleep, and its transform shows where it sleeps: nothing to interpolate
   bool movePending = false;
   bool hasMovePosition = false, hasMoveRotation = false;
   Vec3 movePosition{0};

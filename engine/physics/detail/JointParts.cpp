@@ -116,6 +116,11 @@ void WorldParts::ApplyJointDrives(PhysicsWorld& w) {
       const JointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion, cj->angularZMotion};
       const JointDrive* drives[6] = {&cj->xDrive,         &cj->yDrive,         &cj->zDrive,
                                      &cj->angularXDrive, &cj->angularYZDrive, &cj->angularYZDrive};
+      if (cj->targetPosition != rec->appliedTarget) {
+        rec->appliedTarget = cj->targetPosition;
+        for (BodyRecord* end : {rec->a, rec->b})
+          if (end) end->rb->activate();
+      }
       float angLimit = cj->angularLimit * kDeg2Rad;
       for (int i = 0; i < 3; ++i) {
         SetAxisMotion(c, i, lin[i], std::max(cj->linearLimit, 0.0f));

@@ -89,7 +89,9 @@ void WorldParts::BuildVehicle(PhysicsWorld& w, BodyRecord& rec) {
                           wheel.EffectiveRadius(), tuning, mount.z() > 0);
     wheel.wheelIndex_ = static_cast<int>(i);
   }
-  rb.forceActivationState(DISABLE_DEACTIVATION);
+  // A parked car sleeps like any other body; ApplyWheels wakes it when it is driven.
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.activate(true);
   m.world.addVehicle(rec.vehicle.get());
 }
 
@@ -97,24 +99,33 @@ void WorldParts::ApplyWheels(PhysicsWorld& w, float dt) {
   for (BodyRecord* rec : w.GetImpl().bodies) {
     if (!rec->vehicle) continue;
     float mass = std::max(rec->owner->mass_, 1e-3f);
+    // Engine force, or any wheel setting that changed (a wheel fitted, the
+    // brakes let off, the steering turned), sets a sleeping car going.
+    bool wake = false;
+    auto set = [&wake](btScalar& field, float value) {
+      wake = wake || field != value;
+      field = value;
+    };
     for (WheelCollider* wheel : rec->wheels) {
       btWheelInfo& info = rec->vehicle->getWheelInfo(wheel->wheelIndex_);
       float radius = wheel->EffectiveRadius();
       float travel = std::max(wheel->suspensionDistance, 0.0f);
-      info.m_wheelsRadius = radius;
-      info.m_suspensionRestLength1 = travel;
-      info.m_maxSuspensionTravelCm = travel * 100.0f;
+      set(info.m_wheelsRadius, radius);
+      set(info.m_suspensionRestLength1, travel);
+      set(info.m_maxSuspensionTravelCm, travel * 100.0f);
       // Bullet's suspension constants are per unit of chassis mass.
-      info.m_suspensionStiffness = wheel->spring / mass;
-      info.m_wheelsDampingCompression = wheel->damper / mass;
-      info.m_wheelsDampingRelaxation = wheel->damper / mass;
+      set(info.m_suspensionStiffness, wheel->spring / mass);
+      set(info.m_wheelsDampingCompression, wheel->damper / mass);
+      set(info.m_wheelsDampingRelaxation, wheel->damper / mass);
       // Caps the push of a fully compressed spring, so a bigger wheel lifts the car instead of launching it.
-      info.m_maxSuspensionForce = std::max(2.0f * wheel->spring * travel, mass * 9.81f);
-      info.m_frictionSlip = std::max(wheel->friction, 0.0f);
+      set(info.m_maxSuspensionForce, std::max(2.0f * wheel->spring * travel, mass * 9.81f));
+      set(info.m_frictionSlip, std::max(wheel->friction, 0.0f));
+      set(info.m_brake, std::max(wheel->brakeTorque, 0.0f) / radius * dt);
+      set(info.m_steering, wheel->steerAngle * kDeg2Rad);
       info.m_engineForce = wheel->motorTorque / radius;
-      info.m_brake = std::max(wheel->brakeTorque, 0.0f) / radius * dt;
-      info.m_steering = wheel->steerAngle * kDeg2Rad;
+      wake = wake || wheel->motorTorque != 0;
     }
+    if (wake) rec->rb->activate();
   }
 }
 

@@ -17,6 +17,12 @@ constexpr float kTouchDistance = 0.001f;  // contact distance (m) that still cou
 // A kinematic body that moves further than this in one step (a teleported car,
 // a world wrap) jumps there instead of sweeping everything on its way aside.
 constexpr float kKinematicJump = 10.0f;  // metres
+// Loose boxes this thin or thinner (packs, cans, panels) meet ground triangles face to face.
+constexpr float kThinBox = 0.2f;  // metres
+// Rolling and spinning resistance of loose bodies, as a fraction of their
+// radius (rolling resistance coefficient of a ball on concrete or earth).
+constexpr float kRollingResistance = 0.1f;
+constexpr float kSpinningResistance = 0.1f;
 
 btTransform ScenePose(const Transform& t) { return MakeTransform(t.Position(), t.Rotation()); }
 
@@ -141,15 +147,45 @@ void WorldParts::Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body) {
   int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rec.object->setCollisionFlags(flags);
-  rec.object->setActivationState(DISABLE_DEACTIVATION);
+  // Solid static things (ground, walls) are asleep, as Bullet keeps its own
+  // static bodies: a pair of two sleeping objects is skipped, so a settled
+  // item on the ground costs nothing. Triggers stay awake to see what sleeps
+  // inside them.
+  const bool sleeps = !body && !rec.trigger;
+  rec.object->forceActivationState(sleeps ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   rec.object->setWorldTransform(ColliderPose(c));
   rec.poseVersion = c.Owner()->transform().Version();
   m.world.addCollisionObject(rec.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  if (sleeps) WakeBodiesAround(w, *rec.object);
+}
+
+namespace {
+struct WakeInBounds : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o && (o->getInternalType() & btCollisionObject::CO_RIGID_BODY) && !o->isStaticOrKinematicObject()) o->activate();
+    return true;
+  }
+};
+}  // namespace
+
+// A static collider that appears, moves or goes away, or a body that is
+// taken out, reshaped or put somewhere else, changes the ground of the bodies
+// sleeping on or beside it: they wake and find out. Bullet only wakes what
+// touches a body that moves by itself.
+void WorldParts::WakeBodiesAround(PhysicsWorld& w, const btCollisionObject& object) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  const btVector3 reach(0.05f, 0.05f, 0.05f);
+  WakeInBounds wake;
+  m.broadphase.aabbTest(lo - reach, hi + reach, wake);
 }
 
 void WorldParts::Detach(PhysicsWorld& w, ColliderRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
   if (rec.object) {
+    if (!rec.body && !rec.trigger) WakeBodiesAround(w, *rec.object);
     m.world.removeCollisionObject(rec.object.get());
     rec.object.reset();
   }
@@ -167,20 +203,51 @@ void WorldParts::Detach(PhysicsWorld& w, ColliderRecord& rec) {
   w.MarkDirty();
 }
 
+namespace {
+// With its faces known, a thin box that is a loose item of its own (a
+// cookie pack, a fuel can) meeting a triangle of the ground gets all corners
+// of the touching face as contacts, clipped against the triangle. With one
+// closest point per step a pack landing on a corner rocks it deeper into the
+// ground than its half thickness and sinks through. The clipping costs a
+// good deal per triangle, so thicker boxes, which do not sink that far, keep
+// the plain contacts; so do boxes among the parts of a bigger body (the
+// panels of a car's shell): clipped against the ground's long triangles they
+// tip the car over.
+void ShowFaces(ShapeBuild& build, bool loneShape) {
+  if (!build.shape || build.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+  auto* box = static_cast<btBoxShape*>(build.shape.get());
+  const btVector3 half = box->getHalfExtentsWithMargin();
+  const bool faces = loneShape && half[half.minAxis()] * 2 <= kThinBox;
+  if (faces == (box->getConvexPolyhedron() != nullptr)) return;
+  if (faces) {
+    box->initializePolyhedralFeatures();
+    return;
+  }
+  // Bullet cannot drop a shape's faces again: a plain copy takes its place.
+  auto plain = std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin());
+  plain->setMargin(box->getMargin());
+  build.shape = std::move(plain);
+}
+}  // namespace
+
 void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
   Rigidbody& body = *rec.owner;
   btRigidBody& rb = *rec.rb;
-  if (rec.inWorld) m.world.removeRigidBody(&rb);
+  if (rec.inWorld) {
+    WakeBodiesAround(w, rb);
+    m.world.removeRigidBody(&rb);
+  }
   rec.inWorld = false;
   ++m.bodyRebuilds;
 
   rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.children.size()));
+  for (ColliderRecord* c : rec.children) c->localInBody = ColliderPoseInBody(*c->owner, body.transform());
+  rec.direct = rec.children.size() == 1 && SameTransform(rec.children[0]->localInBody, btTransform::getIdentity());
   for (ColliderRecord* c : rec.children) {
-    c->localInBody = ColliderPoseInBody(*c->owner, body.transform());
+    ShowFaces(c->build, rec.direct);
     rec.compound->addChildShape(c->localInBody, c->build.shape.get());
   }
-  rec.direct = rec.children.size() == 1 && SameTransform(rec.children[0]->localInBody, btTransform::getIdentity());
   btCollisionShape* shape = rec.children.empty() ? static_cast<btCollisionShape*>(&m.emptyShape)
                             : rec.direct          ? rec.children[0]->build.shape.get()
                                                   : static_cast<btCollisionShape*>(rec.compound.get());
@@ -195,6 +262,27 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   m.world.updateSingleAabb(&rb);
 }
 
+namespace {
+// Whether a shape has a round side to roll on: balls, capsules, cylinders,
+// hulls (a wheel disk, a bottle), or a body with such a part.
+bool Rolls(const btCollisionShape& shape) {
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case CYLINDER_SHAPE_PROXYTYPE:
+    case CONE_SHAPE_PROXYTYPE:
+    case CONVEX_HULL_SHAPE_PROXYTYPE: return true;
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (Rolls(*compound.getChildShape(i))) return true;
+      return false;
+    }
+    default: return false;
+  }
+}
+}  // namespace
+
 void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
   Rigidbody& body = *rec.owner;
@@ -202,23 +290,28 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
   bool massChanged = rec.appliedMass != body.mass_ || rec.appliedKinematic != body.isKinematic_;
   if (massChanged) {
     bool readd = rec.inWorld;
-    if (readd) m.world.removeRigidBody(&rb);
+    if (readd) {
+      WakeBodiesAround(w, rb);
+      m.world.removeRigidBody(&rb);
+    }
     float mass = std::max(body.mass_, 1e-4f);
     btVector3 inertia(1, 1, 1);
     if (!rec.children.empty()) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
     else inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    // Kinematic bodies sleep too once they stand still: an awake one wakes
+    // every body whose bounds touch it, every step. Moving one wakes it
+    // (FollowTransforms), and it then wakes what it pushes.
     if (body.isKinematic_) {
       rb.setMassProps(0, btVector3(0, 0, 0));
       rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      rb.setActivationState(DISABLE_DEACTIVATION);
       rb.setLinearVelocity(btVector3(0, 0, 0));
       rb.setAngularVelocity(btVector3(0, 0, 0));
     } else {
       rb.setMassProps(mass, inertia);
       rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-      rb.forceActivationState(rec.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
-      rb.activate(true);
     }
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.activate(true);
     rb.updateInertiaTensor();
     rec.appliedMass = body.mass_;
     rec.appliedKinematic = body.isKinematic_;
@@ -258,9 +351,21 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
       float thinnest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
       rb.setCcdMotionThreshold(thinnest * 0.5f);
       rb.setCcdSweptSphereRadius(thinnest * 0.4f);
+      // Round things lose speed as they roll and spin: without it a tomato
+      // or a bottle knocked off a pile rolls on across the floor for ever
+      // and keeps the pile it touches from ever going to sleep. Bullet's
+      // torque limit is the coefficient (a length) times the normal force,
+      // scaled by the other surface's friction; about half the thinnest
+      // extent is the radius of a ball, a bottle or a wheel. Boxes do not
+      // roll; their sliding stays as it was.
+      const float roll = Rolls(*rb.getCollisionShape()) ? thinnest * 0.5f : 0.0f;
+      rb.setRollingFriction(kRollingResistance * roll);
+      rb.setSpinningFriction(kSpinningResistance * roll);
     } else {
       rb.setCcdMotionThreshold(0);
       rb.setCcdSweptSphereRadius(0);
+      rb.setRollingFriction(0);
+      rb.setSpinningFriction(0);
     }
     rec.appliedCcd = ccd;
   }
@@ -354,6 +459,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
     } else if (t.Version() != b->writtenVersion) {
       // Game code placed a dynamic body: a teleport.
+      if (b->inWorld) WakeBodiesAround(w, rb);
       btTransform pose = ScenePose(t);
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
@@ -391,6 +497,16 @@ const btTransform& WorldParts::CarrierFrames::Of(const BodyRecord& carrier) {
   return e.frame;
 }
 
+// A kinematic body that moves is awake for the step, and so is whatever it
+// holds by a joint (a part in the player's hand): joints to a kinematic body
+// do not join it in one island, so Bullet would let the held body sleep on.
+void WorldParts::WakeMoved(PhysicsWorld&, BodyRecord& b) {
+  b.rb->activate(true);
+  for (JointRecord* j : b.joints)
+    for (BodyRecord* end : {j->a, j->b})
+      if (end && end != &b) end->rb->activate(true);
+}
+
 // Kinematic bodies and the solo collision objects of colliders on a body go
 // where their transforms are, whoever moved them (game code, a parent, any
 // ancestor). Bullet takes a kinematic pose as the target of the next step and
@@ -408,6 +524,7 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
     btTransform target = PhysicsPose(w, body.Owner(), ScenePose(t), &frames);
     b->writtenVersion = t.Version();
     if (SameTransform(target, rb.getWorldTransform())) continue;
+    WakeMoved(w, *b);
     rb.setWorldTransform(target);
     if ((target.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()).length() > kKinematicJump)
       rb.setInterpolationWorldTransform(target);
@@ -428,8 +545,13 @@ void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
     if (!rec->object || rec->body) continue;  // colliders on a body follow in FollowTransforms
     uint64_t v = rec->owner->Owner()->transform().Version();
     if (v == rec->poseVersion) continue;
-    rec->object->setWorldTransform(ColliderPose(*rec->owner));
     rec->poseVersion = v;
+    btTransform pose = ColliderPose(*rec->owner);
+    if (SameTransform(pose, rec->object->getWorldTransform())) continue;
+    if (!rec->trigger) WakeBodiesAround(w, *rec->object);
+    rec->object->setWorldTransform(pose);
+    w.GetImpl().world.updateSingleAabb(rec->object.get());
+    if (!rec->trigger) WakeBodiesAround(w, *rec->object);
   }
 }
 
@@ -515,6 +637,7 @@ void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
     b->prevPose = b->currPose;
     b->currPose = pose;
     if (!rb.isActive()) continue;
+    b->restShown = false;
     Transform& t = body.transform();
     t.SetPositionAndRotation(ToWr(pose.getOrigin()), ToWr(pose.getRotation()));
     b->writtenVersion = t.Version();

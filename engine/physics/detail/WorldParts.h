@@ -44,6 +44,8 @@ struct WorldParts {
   static btTransform PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose,
                                  CarrierFrames* frames = nullptr);
   static void FollowTransforms(PhysicsWorld& w);
+  static void WakeMoved(PhysicsWorld& w, BodyRecord& b);
+  static void WakeBodiesAround(PhysicsWorld& w, const btCollisionObject& object);
   static void MarkStepStart(PhysicsWorld& w);
   static void SweepFastBodies(PhysicsWorld& w);
   static void WriteBack(PhysicsWorld& w, float dt);
