@@ -66,6 +66,7 @@ struct Stat {
 };
 
 struct Phase {
+  explicit Phase(std::string n) : name(std::move(n)) {}
   std::string name;
   Stat fixedStep, bare;  // per fixed step
   Stat fixedUpdate, simulate, triggers, fixedRoutines;  // the fixed step's parts, per step
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
       wr::GameObject* player = b.Eng().Scenes().ActiveScene()->FindAnywhere("Player");
       const wr::Vec3 start = player ? player->transform().Position() : wr::Vec3(0);
       // The player walks a loop in the garage, looking about.
-      Phase garage{"garage"};
+      Phase garage("garage");
       b.Measure(garage, frames, [&](int i) {
         float t = static_cast<float>(i) * kStep;
         b.In().SetVirtualAxis("Vertical", std::cos(t * 0.8f), kSource);
@@ -277,7 +278,7 @@ int main(int argc, char** argv) {
       if (!ok) return 1;
       if (!garageOnly) {
         b.car_ = b.Eng().Scenes().ActiveScene()->FindAnywhere("1_j_car");
-        Phase highway{"highway"};
+        Phase highway("highway");
         b.Measure(highway, frames, [&](int) { b.In().SetVirtualAxis("Vertical", 1, kSource); });
         b.In().ReleaseVirtualAxis("Vertical", kSource);
         Print(highway, items, true);
