@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
       // shortly before the wrap anchor.
       char back[160];
       std::snprintf(back, sizeof back, "pose @GameModeManager.player %.3f %.3f %.3f 0 0", start.x, start.y, start.z);
-      ok = garageOnly || (player ? b.Do(back) : true) && b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
+      ok = garageOnly || ((player ? b.Do(back) : true) && b.Do("teleport #engine_1 15 4.75 632.55") && b.Do("teleport \"#0_disk\" 15.68 4.47 632.79") &&
            b.Do("teleport \"#0_disk (1)\" 14.32 4.47 632.79") && b.Do("teleport \"#0_disk (2)\" 15.68 4.45 635.21") &&
            b.Do("teleport \"#0_disk (3)\" 14.32 4.45 635.21") &&
            b.Do("until #1_j_car/Wheels/Wheel_RR/Mount InterectableObjects.nowDetail != null timeout 2") &&
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
            b.Do("walkto 17.3 634.0") && b.Do("aim #1_j_car/Door_FL") && b.Do("until active #QuickEnterCar timeout 1") && b.Do("click #QuickEnterCar") && b.Do("key I") &&
            b.Do("expect #1_j_car VehicleController.engineRunning == true") &&
            b.Do("set #1_j_car Transform.eulerAngles (0,90,0)") && b.Do("teleport #1_j_car 1720 4.6 597") &&
-           b.Do("frames 30") && b.Do("drive 1 0 3");
+           b.Do("frames 30") && b.Do("drive 1 0 3"));
       if (!ok) return 1;
       if (!garageOnly) {
         b.car_ = b.Eng().Scenes().ActiveScene()->FindAnywhere("1_j_car");
