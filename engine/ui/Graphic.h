@@ -37,7 +37,8 @@ class Graphic : public UiBehaviour {
   WR_COMPONENT(Graphic)
  public:
   const Color& GetColor() const { return color_; }
-  void SetColor(const Color& c) { SetField(color_, c); }
+  // A colour only repaints the graphic's own vertices: nothing moves.
+  void SetColor(const Color& c) { SetContentField(color_, c); }
   // A tap target catches taps inside its rectangle whatever its alpha.
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { SetField(raycastTarget_, on); }
@@ -49,7 +50,7 @@ class Graphic : public UiBehaviour {
   const UiMesh& Mesh(UiSystem* system);
   // Runtime multiplier from a selectable's colour transition; not cloned.
   const Color& Tint() const { return tint_; }
-  void SetTint(const Color& c) { SetField(tint_, c); }
+  void SetTint(const Color& c) { SetContentField(tint_, c); }
 
   // Preferred size for layout groups and size fitters, canvas units; -1 = none.
   virtual float PreferredWidth() const { return -1; }

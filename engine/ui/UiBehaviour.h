@@ -32,6 +32,13 @@ class UiBehaviour : public Component {
   // or resizes anything (a label's text): only the batches holding this
   // graphic are rebuilt, unless the UI can't tell that it is safe.
   void SetContentDirty();
+  // Assigns and marks the content dirty only when the value really changes.
+  template <class T>
+  void SetContentField(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    SetContentDirty();
+  }
 
  private:
   uint64_t revision_ = 1;

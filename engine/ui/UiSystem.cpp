@@ -358,6 +358,8 @@ bool UiSystem::RebatchChanged() {
     if (first == pieces_.end()) return false;
     Graphic& g = *first->graphic;
     if (!g.IsActiveAndEnabled() || DrivesLayout(g)) return false;
+    // Faded out by its tint: the full rebuild leaves it out of the batches.
+    if (g.Tint().a * first->alpha <= 0) return false;
     const UiMesh& mesh = g.Mesh(this);
     auto piece = first;
     for (size_t partIndex = 0; partIndex < mesh.parts.size(); ++partIndex) {

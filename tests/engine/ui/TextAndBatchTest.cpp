@@ -162,32 +162,39 @@ TEST_F(TextWidget, NewTextRebatchesItsOwnBatchAndDrawsWhatAFullRebuildDraws) {
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool onlyItsBatch;
+    size_t rebatched;  // batches rebuilt on their own; 0 = the whole UI
   };
   const Case cases[] = {
-      {"new digits", [&] { speed->SetText("速度 89"); }, true},
-      {"new words", [&] { speed->SetText("油量 12"); }, true},
-      {"text in a layout group", [&] { listed->SetText("水 100"); }, false},
-      {"emptied", [&] { speed->SetText(""); }, false},
-      {"back from empty", [&] { speed->SetText("速度 90"); }, false},
+      {"new digits", [&] { speed->SetText("速度 89"); }, 1},
+      {"new words", [&] { speed->SetText("油量 12"); }, 1},
+      {"text in a layout group", [&] { listed->SetText("水 100"); }, 0},
+      {"emptied", [&] { speed->SetText(""); }, 0},
+      {"back from empty", [&] { speed->SetText("速度 90"); }, 0},
+      // A colour repaints the graphic's own vertices, like a ring pulsing.
+      {"a colour", [&] { gauge->SetColor(Color(0, 0, 1, 0.5f)); }, 1},
       {"text and a colour", [&] {
          speed->SetText("速度 91");
          gauge->SetColor(Color(0, 1, 0, 1));
-       }, false},
-      {"wrapped inside its box", [&] { speed->SetText(std::string(60, 'W')); }, true},
+       }, 2},
+      {"a tint", [&] { gauge->SetTint(Color(0.5f, 0.5f, 0.5f, 1)); }, 1},
+      {"tinted out of sight", [&] { gauge->SetTint(Color(1, 1, 1, 0)); }, 0},
+      {"tinted back", [&] { gauge->SetTint(Color(1, 1, 1, 1)); }, 0},
+      {"wrapped inside its box", [&] { speed->SetText(std::string(60, 'W')); }, 1},
       {"far past its box on one line", [&] {
          speed->SetText("速度 92");
          speed->SetWordWrap(false);
          ui->UpdateIfNeeded();
          speed->SetText(std::string(60, 'W'));
-       }, false},
+       }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
     ASSERT_TRUE(ui->UpdateIfNeeded());
-    EXPECT_EQ(!ui->LastUpdateWasFull(), c.onlyItsBatch);
-    if (c.onlyItsBatch) EXPECT_EQ(ui->LastRebatchedCount(), 1u);
+    EXPECT_EQ(ui->LastUpdateWasFull(), c.rebatched == 0);
+    if (c.rebatched > 0) {
+      EXPECT_EQ(ui->LastRebatchedCount(), c.rebatched);
+    }
     const std::vector<UiBatch> quick = ui->Batches();
     ui->ForceLayoutNow();
     const std::vector<UiBatch>& full = ui->Batches();
