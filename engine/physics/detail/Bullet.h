@@ -103,7 +103,8 @@ struct BodyRecord {
   btTransform prevPose = btTransform::getIdentity();
   btTransform currPose = btTransform::getIdentity();
   btTransform stepStart = btTransform::getIdentity();  // Bullet's pose when the current step began
-  bool restShown = false;  // asleep, and its transform shows where it sleeps: nothing to interpolate
+  bool restShown = false;
+  bool blownUp = false;  // went non-finite once and was put back (warned once)  // asleep, and its transform shows where it sleeps: nothing to interpolate
   bool movePending = false;
   bool hasMovePosition = false, hasMoveRotation = false;
   Vec3 movePosition{0};

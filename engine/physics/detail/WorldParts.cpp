@@ -626,6 +626,42 @@ void WorldParts::SweepFastBodies(PhysicsWorld& w) {
 // transforms are the truth, and a write-back would pin a mounted part to
 // where its car was a step ago. After the dynamic bodies moved, everything
 // riding on them follows at once, so queries between steps find it there.
+namespace {
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool Finite(const btRigidBody& rb) {
+  const btTransform& t = rb.getWorldTransform();
+  return Finite(t.getOrigin()) && Finite(t.getBasis()[0]) && Finite(t.getBasis()[1]) && Finite(t.getBasis()[2]) &&
+         Finite(rb.getLinearVelocity()) && Finite(rb.getAngularVelocity());
+}
+}  // namespace
+
+// A body whose step went non-finite (a joint drive too stiff for its mass
+// winds its spin up without bound) has been taken out of the simulation by
+// Bullet; added again like that, its bounds would break the broadphase tree
+// and the ground would vanish for everything near it. It is put back,
+// at rest, where it last was.
+void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
+  PhysicsWorld::Impl& m = w.GetImpl();
+  btRigidBody& rb = *b.rb;
+  btTransform pose = b.currPose;
+  if (!Finite(pose.getOrigin()) || !Finite(pose.getBasis()[0]) || !Finite(pose.getBasis()[1]) ||
+      !Finite(pose.getBasis()[2]))
+    pose = ScenePose(b.owner->transform());
+  if (!b.blownUp) Log::Warning("Physics: '" + b.owner->Owner()->Name() + "' blew up in a step; put back at rest where it was");
+  b.blownUp = true;
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  rb.clearForces();
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.activate(true);
+  b.prevPose = b.currPose = pose;
+  m.world.updateSingleAabb(&rb);
+}
+
 void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
   PhysicsWorld::Impl& m = w.GetImpl();
   for (BodyRecord* b : m.bodies) {
@@ -633,6 +669,10 @@ void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
     Rigidbody& body = *b->owner;
     if (body.isKinematic_) continue;
     btRigidBody& rb = *b->rb;
+    if (!Finite(rb)) {
+      RecoverBlownUp(w, *b);
+      continue;
+    }
     const btTransform& pose = rb.getWorldTransform();
     b->prevPose = b->currPose;
     b->currPose = pose;

@@ -49,6 +49,7 @@ struct WorldParts {
   static void MarkStepStart(PhysicsWorld& w);
   static void SweepFastBodies(PhysicsWorld& w);
   static void WriteBack(PhysicsWorld& w, float dt);
+  static void RecoverBlownUp(PhysicsWorld& w, BodyRecord& b);
   static void CollectTriggerPairs(PhysicsWorld& w);
   static void ForgetPairs(PhysicsWorld& w, uint64_t colliderId);
   static void DeliverEntry(const TriggerPair& pair);

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <limits>
+#include <cmath>
 
 #include "PhysicsFixture.h"
 
@@ -28,6 +30,46 @@ TEST_F(BodyTest, FallingBoxComesToRestOnTheGround) {
   Steps(100);
   EXPECT_NEAR(box->transform().Position().y, 0.5f, 0.03f);
   EXPECT_NEAR(box->transform().Position().x, 0.0f, 0.05f);
+}
+
+// A body whose step goes non-finite is put back at rest where it was, and
+// neither it nor the rebuild of its shape afterwards breaks the broadphase:
+// the ground is still found all around, and other bodies still stand on it.
+TEST_F(BodyTest, ABodyThatBlowsUpIsPutBackAndTheGroundStaysFound) {
+  GameObject* wild = nullptr;
+  GameObject* crate = nullptr;
+  std::vector<GameObject*> scattered;
+  Load([&](Scene& s) {
+    Ground(s);
+    wild = Box(s, "Wild", {0, 0.2f, 0}, {0.2f, 0.05f, 0.12f}, 0.2f);
+    crate = Box(s, "Crate", {3, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 5);
+    // Enough objects for the broadphase to be a real tree.
+    for (int i = 0; i < 24; ++i)
+      scattered.push_back(Box(s, "Post", {-20.0f + 4 * (i % 8), 0.5f, -8.0f + 8 * (i / 8)}, {0.3f, 1, 0.3f}, 0));
+  });
+  Steps(60);
+  const Vec3 before = wild->transform().Position();
+  ASSERT_NEAR(before.y, 0.025f, 0.05f);
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  wild->GetComponent<Rigidbody>()->SetAngularVelocity(Vec3(nan, 0, 0));
+  Steps(2);
+  // Its shape changes afterwards (a part taken into the hand rebuilds its body).
+  wild->GetComponent<BoxCollider>()->SetSize({0.2f, 0.06f, 0.12f});
+  Steps(30);
+
+  const Vec3 after = wild->GetComponent<Rigidbody>()->Position();
+  ASSERT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+  EXPECT_LT(glm::distance(after, before), 0.1f);
+  EXPECT_TRUE(std::isfinite(wild->transform().Position().y));
+  EXPECT_NEAR(crate->transform().Position().y, 0.25f, 0.05f);
+  for (float x = -30; x <= 30; x += 7.5f)
+    for (float z = -30; z <= 30; z += 7.5f) {
+      RaycastHit hit;
+      Ray down{{x, 10, z}, {0, -1, 0}};
+      ASSERT_TRUE(Physics::Raycast(down, 20, hit)) << x << ", " << z;
+      EXPECT_LT(hit.point.y, 1.01f) << x << ", " << z;
+    }
 }
 
 TEST_F(BodyTest, KinematicMovePositionArrivesAtTheNextStepAndPushesBodies) {
