@@ -38,6 +38,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique
   impl_->world.setGravity(btVector3(0, -9.81f, 0));
   impl_->world.setDebugDrawer(&impl_->lines);
   impl_->fixedBody.setMassProps(0, btVector3(0, 0, 0));
+  // Hulls that know their faces (a loose panel's) meet triangles face to
+  // face; other shapes have no faces and keep Bullet's usual contacts.
+  impl_->world.getDispatchInfo().m_enableSatConvex = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -236,9 +239,12 @@ void PhysicsWorld::ApplyInterpolation(float alpha) {
     if (body.interpolation_ != RigidbodyInterpolation::Interpolate || body.isKinematic_ || !b->inWorld) continue;
     Transform& t = body.transform();
     if (t.Version() != b->writtenVersion) continue;  // game code moved it; the next step teleports
+    // Between the two steps the centre of mass moves straight on while the
+    // body turns about it; the object's origin follows from there.
     btVector3 p = b->prevPose.getOrigin().lerp(b->currPose.getOrigin(), alpha);
     btQuaternion q = b->prevPose.getRotation().slerp(b->currPose.getRotation(), alpha);
-    t.SetPositionAndRotation(ToWr(p), ToWr(q));
+    btTransform scene = b->SceneFromPhysics(btTransform(q, p));
+    t.SetPositionAndRotation(ToWr(scene.getOrigin()), ToWr(scene.getRotation()));
     b->writtenVersion = t.Version();
   }
 }
