@@ -17,6 +17,10 @@ constexpr float kTouchDistance = 0.001f;  // contact distance (m) that still cou
 // A kinematic body that moves further than this in one step (a teleported car,
 // a world wrap) jumps there instead of sweeping everything on its way aside.
 constexpr float kKinematicJump = 10.0f;  // metres
+// Rolling resistance of a round loose body (a bottle, a can, a tyre) on the
+// ground: the lever (m) of the ground's push against the roll, before the
+// ground's own friction scales it.
+constexpr float kRollingResistance = 0.005f;
 
 btTransform ScenePose(const Transform& t) { return MakeTransform(t.Position(), t.Rotation()); }
 
@@ -275,6 +279,13 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
     }
   }
   rb.setCollisionShape(shape);
+  // A round body rolling on keeps, for a step or two, contact points it has
+  // carried round from under it; the ground pushing up on those turns it
+  // further, so a bottle rolled into a wall stops and then rolls back ever
+  // faster. The rolling resistance any real one meets takes that out.
+  const int type = shape->getShapeType();
+  const bool round = type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CYLINDER_SHAPE_PROXYTYPE;
+  rb.setRollingFriction(round ? kRollingResistance : 0.0f);
   oldHull.reset();
 
   if (!SameTransform(oldCom, rec.com)) {

@@ -278,6 +278,65 @@ TEST_F(CentreOfMassTest, HeldPartHangsFromTheGrabbedPoint) {
   }
 }
 
+// A water bottle (its capsule off its object's origin) or a tomato rolled
+// along the garage floor into a wall stops there: it never rolls back off
+// the wall, and nothing round speeds up on a level floor on its own.
+TEST_F(CentreOfMassTest, RoundPartRolledIntoAWallStaysThere) {
+  struct Case {
+    const char* name;
+    bool capsule;
+  };
+  const Case cases[] = {{"bottle lying across its roll", true}, {"tomato", false}};
+  constexpr float kRadius = 0.045f;
+  constexpr float kSpeed = 0.7f;  // m/s
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    InstallPhysics(e);
+    GameObject* round = nullptr;
+    e.Scenes().RegisterScene("Roll", [&](Scene& s) {
+      Box(s, "Floor", {0, -0.06f, 0}, {14, 0.12f, 22}, 0);
+      Box(s, "Wall", {0.5f, 0.5f, 0}, {0.2f, 1, 3}, 0);
+      round = s.CreateObject("Round");
+      round->transform().SetPositionAndRotation({0, kRadius + 0.001f, 0},
+                                                c.capsule ? AngleAxis(90, {1, 0, 0}) : Quat(1, 0, 0, 0));
+      auto* rb = round->AddComponent<Rigidbody>();
+      rb->SetMass(c.capsule ? 0.6f : 0.15f);
+      rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+      if (c.capsule) {
+        auto* cap = round->AddComponent<CapsuleCollider>();
+        cap->SetRadius(kRadius);
+        cap->SetHeight(0.32f);
+        cap->SetCenter({0, 0.03f, 0});
+      } else {
+        round->AddComponent<SphereCollider>()->SetRadius(kRadius);
+      }
+    });
+    e.Scenes().LoadSceneImmediate("Roll");
+    auto* rb = round->GetComponent<Rigidbody>();
+    e.RunFrame(kStep);
+    rb->SetVelocity({kSpeed, 0, 0});
+    rb->SetAngularVelocity({0, 0, -kSpeed / kRadius});
+    float fastest = 0, fastestBack = 0;
+    bool hit = false;
+    for (int i = 0; i < 300; ++i) {  // six seconds
+      e.RunFrame(kStep);
+      float vx = rb->Velocity().x;
+      if (!hit) {
+        fastest = std::max(fastest, vx);
+        hit = vx < 0.05f;
+      } else {
+        fastestBack = std::max(fastestBack, -vx);
+      }
+    }
+    EXPECT_LT(fastest, kSpeed + 0.02f) << "it sped up rolling on the level floor";
+    ASSERT_TRUE(hit) << "it never reached the wall";
+    EXPECT_LT(fastestBack, 0.2f) << "it rolled back off the wall";
+    EXPECT_LT(glm::length(rb->Velocity()), 0.02f) << "still rolling";
+    EXPECT_GT(round->transform().Position().x, 0.3f) << "not at the wall";
+  }
+}
+
 // A mounted part rides kinematic on its car: its object stays exactly at its
 // mount pose, and its off-centre shape is where that pose puts it.
 TEST_F(CentreOfMassTest, MountedPartIsExactlyAtItsMountPose) {
