@@ -17,7 +17,7 @@ constexpr float kTouchDistance = 0.001f;  // contact distance (m) that still cou
 // A kinematic body that moves further than this in one step (a teleported car,
 // a world wrap) jumps there instead of sweeping everything on its way aside.
 constexpr float kKinematicJump = 10.0f;  // metres
-// Rolling resistance of a round loose body (a bottle, a can, a tyre) on the
+// Rolling resistance of a round loose body (a water bottle, a tomato) on the
 // ground: the lever (m) of the ground's push against the roll, before the
 // ground's own friction scales it.
 constexpr float kRollingResistance = 0.005f;
