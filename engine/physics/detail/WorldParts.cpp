@@ -368,15 +368,42 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
 }
 
 namespace {
+// Whether a hull is round about one of its own axes (a wheel disk, a
+// bottle): its width is the same whichever way it is measured across that
+// axis. A door or a hood is a hull too, but flat and square-cornered: its
+// width across its face changes by far more than a many-sided round thing's
+// does, and it must tip over onto its face, not be held up on an edge by a
+// rolling resistance it does not have.
+bool RoundHull(const btConvexShape& hull) {
+  constexpr int kDirections = 12;            // every 15 degrees over half a turn
+  constexpr float kMostWidthChange = 1.1f;   // a 12-sided prism changes by 3.5 %, a square by 41 %
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    float least = SIMD_INFINITY, most = 0;
+    for (int i = 0; i < kDirections; ++i) {
+      const float a = SIMD_PI * static_cast<float>(i) / kDirections;
+      btVector3 d(0, 0, 0);
+      d[u] = std::cos(a);
+      d[v] = std::sin(a);
+      const float width = hull.localGetSupportingVertexWithoutMargin(d).dot(d) -
+                          hull.localGetSupportingVertexWithoutMargin(-d).dot(d);
+      least = std::min(least, width);
+      most = std::max(most, width);
+    }
+    if (least > 0 && most <= least * kMostWidthChange) return true;
+  }
+  return false;
+}
+
 // Whether a shape has a round side to roll on: balls, capsules, cylinders,
-// hulls (a wheel disk, a bottle), or a body with such a part.
+// round hulls (a wheel disk, a bottle), or a body with such a part.
 bool Rolls(const btCollisionShape& shape) {
   switch (shape.getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE:
     case CAPSULE_SHAPE_PROXYTYPE:
     case CYLINDER_SHAPE_PROXYTYPE:
-    case CONE_SHAPE_PROXYTYPE:
-    case CONVEX_HULL_SHAPE_PROXYTYPE: return true;
+    case CONE_SHAPE_PROXYTYPE: return true;
+    case CONVEX_HULL_SHAPE_PROXYTYPE: return RoundHull(static_cast<const btConvexShape&>(shape));
     case COMPOUND_SHAPE_PROXYTYPE: {
       const auto& compound = static_cast<const btCompoundShape&>(shape);
       for (int i = 0; i < compound.getNumChildShapes(); ++i)

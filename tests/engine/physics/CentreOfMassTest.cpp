@@ -337,6 +337,42 @@ TEST_F(CentreOfMassTest, RoundPartRolledIntoAWallStaysThere) {
   }
 }
 
+// A wheel disk: a 16-sided drum 0.6 m across and 0.25 m wide about X.
+std::shared_ptr<CollisionMesh> DiskHull() {
+  auto hull = std::make_shared<CollisionMesh>();
+  for (int i = 0; i < 16; ++i) {
+    const float a = 2 * 3.14159265f * static_cast<float>(i) / 16;
+    for (float x : {-0.125f, 0.125f}) hull->vertices.push_back({x, 0.3f * std::cos(a), 0.3f * std::sin(a)});
+  }
+  return hull;
+}
+
+// A many-sided hull is round: a wheel disk set rolling along the floor
+// meets rolling resistance and stops in a few metres instead of rolling on
+// across the garage. (A flat panel's hull, square-cornered, has none: a
+// door laid out on the floor falls onto its face instead of being held up
+// on its bottom edge; the saved-run scenario shows where it lies.)
+TEST_F(CentreOfMassTest, WheelDiskHullRollsToAStop) {
+  GameObject* disk = nullptr;
+  Load([&](Scene& s) {
+    Ground(s);
+    disk = s.CreateObject("Disk");
+    disk->transform().SetPosition({0, 0.305f, 0});
+    auto* hull = disk->AddComponent<MeshCollider>();
+    hull->SetMesh(DiskHull());
+    hull->SetConvex(true);
+    disk->AddComponent<Rigidbody>()->SetMass(12);
+  });
+  Steps(1);
+  auto* wheel = disk->GetComponent<Rigidbody>();
+  wheel->SetVelocity({0, 0, 2});
+  wheel->SetAngularVelocity({2 / 0.3f, 0, 0});
+  Steps(400);  // eight seconds
+  EXPECT_LT(glm::length(wheel->Velocity()), 0.05f) << "the disk is still rolling";
+  EXPECT_LT(disk->transform().Position().z, 8.0f) << "the disk rolled on across the floor";
+  EXPECT_GT(disk->transform().Position().z, 0.5f) << "the disk never rolled";
+}
+
 // A mounted part rides kinematic on its car: its object stays exactly at its
 // mount pose, and its off-centre shape is where that pose puts it.
 TEST_F(CentreOfMassTest, MountedPartIsExactlyAtItsMountPose) {
