@@ -36,8 +36,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique
   impl_->filter.layers = engine ? &engine->GetLayers() : &DefaultLayers();
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.setGravity(btVector3(0, -9.81f, 0));
-  // Lets a shape with known faces (a box) collide with a mesh triangle by
-  // clipping its face against it: a full set of contacts, see BoxCollider.
+  // Lets a shape with known faces (a thin loose box, a loose panel's hull)
+  // collide with a mesh triangle by clipping its face against it: a full set
+  // of contacts; shapes without faces keep Bullet's usual contacts.
   impl_->world.getDispatchInfo().m_enableSatConvex = true;
   impl_->world.setDebugDrawer(&impl_->lines);
   // Only awake objects get new bounds each step; whatever moves something
@@ -245,9 +246,12 @@ void PhysicsWorld::ApplyInterpolation(float alpha) {
     Transform& t = body.transform();
     if (t.Version() != b->writtenVersion) continue;  // game code moved it; the next step teleports
     if (b->restShown && !b->rb->isActive()) continue;
+    // Between the two steps the centre of mass moves straight on while the
+    // body turns about it; the object's origin follows from there.
     btVector3 p = b->prevPose.getOrigin().lerp(b->currPose.getOrigin(), alpha);
     btQuaternion q = b->prevPose.getRotation().slerp(b->currPose.getRotation(), alpha);
-    t.SetPositionAndRotation(ToWr(p), ToWr(q));
+    btTransform scene = b->SceneFromPhysics(btTransform(q, p));
+    t.SetPositionAndRotation(ToWr(scene.getOrigin()), ToWr(scene.getRotation()));
     b->writtenVersion = t.Version();
     // A sleeping body's two poses agree: once shown, its transform stays until it wakes.
     b->restShown = !b->rb->isActive() && b->prevPose == b->currPose;

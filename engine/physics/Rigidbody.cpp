@@ -96,7 +96,7 @@ void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {
   Transform& t = transform();
   t.SetPositionAndRotation(position, rotation);
   if (!rec_) return;
-  btTransform pose = MakeTransform(position, rotation);
+  btTransform pose = rec_->PhysicsFromScene(MakeTransform(position, rotation));
   btRigidBody& rb = *rec_->rb;
   if (rec_->inWorld) WorldParts::WakeBodiesAround(*world_, rb);  // what rested on it where it was
   rb.setWorldTransform(pose);
@@ -109,10 +109,24 @@ void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {
 }
 
 Vec3 Rigidbody::Position() const {
-  return rec_ ? ToWr(rec_->rb->getWorldTransform().getOrigin()) : Owner()->transform().Position();
+  return rec_ ? ToWr(rec_->SceneFromPhysics(rec_->rb->getWorldTransform()).getOrigin()) : Owner()->transform().Position();
 }
 Quat Rigidbody::Rotation() const {
-  return rec_ ? ToWr(rec_->rb->getWorldTransform().getRotation()) : Owner()->transform().Rotation();
+  return rec_ ? ToWr(rec_->SceneFromPhysics(rec_->rb->getWorldTransform()).getRotation())
+              : Owner()->transform().Rotation();
+}
+
+Vec3 Rigidbody::WorldCenterOfMass() const {
+  if (rec_) return ToWr(rec_->rb->getWorldTransform().getOrigin());
+  return Owner()->transform().Position();
+}
+
+Vec3 Rigidbody::LocalCenterOfMass() const { return rec_ ? ToWr(rec_->com.getOrigin()) : Vec3(0); }
+
+Vec3 Rigidbody::PointVelocity(const Vec3& worldPoint) const {
+  if (!rec_) return velocity_ + glm::cross(angularVelocity_, worldPoint - Owner()->transform().Position());
+  const btRigidBody& rb = *rec_->rb;
+  return ToWr(rb.getVelocityInLocalPoint(ToBt(worldPoint) - rb.getWorldTransform().getOrigin()));
 }
 
 }  // namespace wr

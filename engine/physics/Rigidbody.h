@@ -38,7 +38,10 @@ class Rigidbody : public Component {
   CollisionDetectionMode CollisionDetection() const { return collisionDetection_; }
   void SetCollisionDetection(CollisionDetectionMode m) { collisionDetection_ = m; }
 
-  // World-space metres per second and radians per second.
+  // World-space metres per second and radians per second. The velocity is
+  // that of the centre of mass, which for a body built off its own origin (a
+  // panel on its hinge edge) is not where its object's origin is: a panel
+  // spinning in place has no velocity, though its hinge edge swings round.
   Vec3 Velocity() const;
   void SetVelocity(const Vec3& v);
   Vec3 AngularVelocity() const;
@@ -55,8 +58,16 @@ class Rigidbody : public Component {
   void MoveRotation(const Quat& rotation);
   // Teleport: the body and its object jump now; interpolation starts over.
   void SetPose(const Vec3& position, const Quat& rotation);
+  // The pose of the body's object (its origin) as the simulation has it.
   Vec3 Position() const;
   Quat Rotation() const;
+  // The centre of mass: the middle of the body's solid shapes (volume
+  // weighted), except on a car riding on wheels, whose origin it stays at.
+  // Forces, impulses and the spin act there.
+  Vec3 WorldCenterOfMass() const;
+  Vec3 LocalCenterOfMass() const;
+  // Velocity of a world point carried by the body (m/s): the centre's plus the spin's.
+  Vec3 PointVelocity(const Vec3& worldPoint) const;
 
   PhysicsWorld* World() const { return world_; }
 

@@ -113,9 +113,12 @@ void DraggableRigidbody::SetTargetPosition(const wr::Vec3& position) {
 void DraggableRigidbody::SetCollidersTrigger(bool trigger) {
   wr::Rigidbody* rb = Body();
   for (wr::Collider* c : gameObject().GetComponentsInChildren<wr::Collider>(true)) {
-    // Colliders below a child with its own body (a paired panel) belong to that body.
+    // Colliders below a child with its own body belong to that body, except
+    // that a kinematic body riding on this one (the Secondary half of a
+    // paired bonnet) is part of the piece in the hand: solid, it would be
+    // swept through whatever the piece passes, with no give, and shove it.
     wr::Rigidbody* owner = c->gameObject().GetComponentInParent<wr::Rigidbody>(true);
-    if (owner == rb) c->SetTrigger(trigger);
+    if (owner == rb || (owner && owner->IsKinematic())) c->SetTrigger(trigger);
   }
 }
 

@@ -93,9 +93,11 @@ struct JointRecord {
 struct BodyRecord {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  // A lone hull away from the centre of mass, copied onto it: the body's shape.
+  std::unique_ptr<btConvexHullShape> centredHull;
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderRecord*> children;  // compound child index -> collider
-  bool direct = false;  // one centred child: its shape is the body's shape, no compound
+  bool direct = false;  // one child: its shape (or centredHull) is the body's shape, no compound
   ObjectTag tag;
   bool shapeDirty = true;
   bool inWorld = false;
@@ -121,6 +123,17 @@ struct BodyRecord {
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<JointRecord*> joints;
+
+  // Where the centre of mass sits in the body's own (transform) frame. Bullet
+  // turns a body about the origin of its frame, so its btRigidBody lives at
+  // the centre of mass and the compound holds the shapes shifted back by it:
+  // a panel whose object sits on its hinge edge still spins about its middle.
+  // Every pose Bullet has (world transform, stepStart, prevPose, currPose) is
+  // of that frame; the game's transforms are of the object's origin.
+  btTransform com = btTransform::getIdentity();
+  btTransform comInverse = btTransform::getIdentity();
+  btTransform SceneFromPhysics(const btTransform& physics) const { return physics * comInverse; }
+  btTransform PhysicsFromScene(const btTransform& scene) const { return scene * com; }
 };
 
 // Collects Bullet's debug lines.

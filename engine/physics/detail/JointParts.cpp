@@ -8,9 +8,11 @@
 namespace wr::physics_detail {
 
 namespace {
-btTransform BodyPose(const Rigidbody& body) {
+// Bullet's frame of the body, at its centre of mass, placed by the body's
+// transform: anchors are points of the object, wherever its mass is.
+btTransform BodyPose(const Rigidbody& body, const BodyRecord& rec) {
   const Transform& t = body.Owner()->transform();
-  return MakeTransform(t.Position(), t.Rotation());
+  return rec.PhysicsFromScene(MakeTransform(t.Position(), t.Rotation()));
 }
 
 // A basis whose Z column is `axis`.
@@ -68,13 +70,13 @@ void WorldParts::FormJoint(PhysicsWorld& w, JointRecord& rec) {
   if (other && (!other->rec_ || other->world_ != &w || !other->rec_->inWorld)) return;
   if (other == own) return;
 
-  btTransform poseA = BodyPose(*own);
+  btTransform poseA = BodyPose(*own, *own->rec_);
   Vec3 anchorWorld = joint.Owner()->transform().TransformPoint(joint.anchor_);
   if (joint.autoConfigureConnectedAnchor_)
     joint.connectedAnchor_ = other ? other->Owner()->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
   Vec3 connectedWorld =
       other ? other->Owner()->transform().TransformPoint(joint.connectedAnchor_) : joint.connectedAnchor_;
-  btTransform poseB = other ? BodyPose(*other) : btTransform::getIdentity();
+  btTransform poseB = other ? BodyPose(*other, *other->rec_) : btTransform::getIdentity();
 
   btMatrix3x3 basisA = btMatrix3x3::getIdentity();
   if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) basisA = BasisAlong(ToBt(hinge->axis));

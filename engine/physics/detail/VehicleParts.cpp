@@ -80,7 +80,7 @@ void WorldParts::BuildVehicle(PhysicsWorld& w, BodyRecord& rec) {
   rec.vehicle = std::make_unique<btRaycastVehicle>(tuning, &rb, rec.raycaster.get());
   rec.vehicle->setCoordinateSystem(0, 1, 2);
   const Transform& bt = rec.owner->transform();
-  btTransform inv = MakeTransform(bt.Position(), bt.Rotation()).inverse();
+  btTransform inv = rec.PhysicsFromScene(MakeTransform(bt.Position(), bt.Rotation())).inverse();
   for (size_t i = 0; i < rec.wheels.size(); ++i) {
     WheelCollider& wheel = *rec.wheels[i];
     btVector3 mount = inv * ToBt(wheel.Owner()->transform().Position());
@@ -133,7 +133,7 @@ void WorldParts::ReadWheels(PhysicsWorld& w, float dt) {
   for (BodyRecord* rec : w.GetImpl().bodies) {
     if (!rec->vehicle) continue;
     btRaycastVehicle& v = *rec->vehicle;
-    btQuaternion chassis = rec->rb->getWorldTransform().getRotation();
+    btQuaternion chassis = rec->SceneFromPhysics(rec->rb->getWorldTransform()).getRotation();
     for (WheelCollider* wheel : rec->wheels) {
       const btWheelInfo& info = v.getWheelInfo(wheel->wheelIndex_);
       wheel->grounded_ = info.m_raycastInfo.m_isInContact;

@@ -228,7 +228,60 @@ void ShowFaces(ShapeBuild& build, bool loneShape) {
   plain->setMargin(box->getMargin());
   build.shape = std::move(plain);
 }
+
+// Re-expresses a joint's frame on a body whose centre of mass moved within it
+// from `from` to `to`, so that the joint keeps holding the same point of the body.
+void MoveJointFrames(JointRecord& j, const BodyRecord& rec, const btTransform& from, const btTransform& to) {
+  if (!j.constraint) return;
+  btTransform shift = to.inverse() * from;
+  bool onA = j.a == &rec, onB = j.b == &rec;
+  if (auto* six = dynamic_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get())) {
+    btTransform a = six->getFrameOffsetA(), b = six->getFrameOffsetB();
+    six->setFrames(onA ? shift * a : a, onB ? shift * b : b);
+  } else if (auto* hinge = dynamic_cast<btHingeConstraint*>(j.constraint.get())) {
+    btTransform a = hinge->getAFrame(), b = hinge->getBFrame();
+    hinge->setFrames(onA ? shift * a : a, onB ? shift * b : b);
+  }
+}
 }  // namespace
+
+btTransform WorldParts::CentreOfMass(PhysicsWorld& w, const BodyRecord& rec) {
+  // A car's handling is tuned around its origin, and its wheels mount in that frame.
+  for (const WheelCollider* wheel : w.GetImpl().wheels)
+    if (wheel->body_ == rec.owner) return btTransform::getIdentity();
+  // Colliders turned to triggers (a part in the hand) leave the body without
+  // solid shapes for a while; its mass stays where it was.
+  if (rec.children.empty()) return rec.com;
+  if (rec.children.size() == 1) {
+    // One shape: the frame sits in its middle, turned with it, so that the
+    // shape is the body's own shape (no compound) and its box inertia lies
+    // along its sides.
+    const ColliderRecord& c = *rec.children[0];
+    btVector3 lo, hi;
+    c.build.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 middle = (lo + hi) * 0.5f;
+    if (middle.length2() <= 1e-6f) middle.setZero();
+    btTransform com = c.localInBody * btTransform(btQuaternion::getIdentity(), middle);
+    return SameTransform(com, btTransform::getIdentity()) ? btTransform::getIdentity() : com;
+  }
+  // The middle of each shape's box, weighted by the box's volume: the panels
+  // and parts are near enough uniform solids.
+  btVector3 sum(0, 0, 0);
+  btScalar total = 0;
+  for (const ColliderRecord* c : rec.children) {
+    btVector3 lo, hi;
+    c->build.shape->getAabb(c->localInBody, lo, hi);
+    btVector3 ext = hi - lo;
+    btScalar volume = std::max(ext.x(), 1e-3f) * std::max(ext.y(), 1e-3f) * std::max(ext.z(), 1e-3f);
+    sum += (lo + hi) * (0.5f * volume);
+    total += volume;
+  }
+  btTransform com = btTransform::getIdentity();
+  btVector3 middle = sum / total;
+  // Under a millimetre off the origin is the origin: centred shapes stay plain.
+  if (middle.length2() > 1e-6f) com.setOrigin(middle);
+  return com;
+}
 
 void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
@@ -241,17 +294,69 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   rec.inWorld = false;
   ++m.bodyRebuilds;
 
-  rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.children.size()));
+  // Where the body is, in scene terms, before its centre of mass may move.
+  const btTransform oldCom = rec.com;
+  const btTransform scenePose = rec.SceneFromPhysics(rb.getWorldTransform());
+  const btTransform scenePrev = rec.SceneFromPhysics(rec.prevPose);
+  const btTransform sceneCurr = rec.SceneFromPhysics(rec.currPose);
+  const btTransform sceneStart = rec.SceneFromPhysics(rec.stepStart);
+
   for (ColliderRecord* c : rec.children) c->localInBody = ColliderPoseInBody(*c->owner, body.transform());
-  rec.direct = rec.children.size() == 1 && SameTransform(rec.children[0]->localInBody, btTransform::getIdentity());
+  rec.com = CentreOfMass(w, rec);
+  rec.comInverse = rec.com.inverse();
+  rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.children.size()));
   for (ColliderRecord* c : rec.children) {
-    ShowFaces(c->build, rec.direct);
-    rec.compound->addChildShape(c->localInBody, c->build.shape.get());
+    ShowFaces(c->build, rec.children.size() == 1);
+    rec.compound->addChildShape(rec.comInverse * c->localInBody, c->build.shape.get());
   }
-  btCollisionShape* shape = rec.children.empty() ? static_cast<btCollisionShape*>(&m.emptyShape)
-                            : rec.direct          ? rec.children[0]->build.shape.get()
-                                                  : static_cast<btCollisionShape*>(rec.compound.get());
+  // The old hull stays alive until the body holds its new shape.
+  std::unique_ptr<btConvexHullShape> oldHull = std::move(rec.centredHull);
+  rec.direct = false;
+  btCollisionShape* shape = rec.children.empty() ? static_cast<btCollisionShape*>(&m.emptyShape) : rec.compound.get();
+  if (rec.children.size() == 1) {
+    // A lone shape is the body's shape itself: Bullet holds thin shapes
+    // spinning on a triangle ground far better so than inside a compound.
+    // A hull built off its object's origin (a panel off its hinge) is copied
+    // with its points moved onto the centre of mass.
+    btCollisionShape* own = rec.children[0]->build.shape.get();
+    const btTransform& placed = rec.compound->getChildTransform(0);
+    if (SameTransform(placed, btTransform::getIdentity())) {
+      shape = own;
+      rec.direct = true;
+    } else if (auto* hull = dynamic_cast<btConvexHullShape*>(own)) {
+      rec.centredHull = std::make_unique<btConvexHullShape>();
+      const btVector3* points = hull->getUnscaledPoints();
+      for (int i = 0; i < hull->getNumPoints(); ++i)
+        rec.centredHull->addPoint(placed * (points[i] * hull->getLocalScaling()), false);
+      // Built in the collider's order, so that its box, and with it the
+      // inertia and the sweep's thickness, is the collider's own.
+      rec.centredHull->recalcLocalAabb();
+      rec.centredHull->setMargin(hull->getMargin());
+      // With its faces known, the hull meets a triangle ground face to face
+      // (PhysicsWorld turns that on): a thin panel spinning on the terrain is
+      // held up by its whole face instead of one point a step, and rests on
+      // its real faces.
+      rec.centredHull->initializePolyhedralFeatures();
+      shape = rec.centredHull.get();
+      rec.direct = true;
+    }
+  }
   rb.setCollisionShape(shape);
+  oldHull.reset();
+
+  if (!SameTransform(oldCom, rec.com)) {
+    // The body stays where it is and moves as it did: Bullet's frame moves to
+    // the new centre of mass, whose velocity includes the spin about the old one.
+    btTransform physics = rec.PhysicsFromScene(scenePose);
+    btVector3 lever = physics.getOrigin() - rb.getWorldTransform().getOrigin();
+    rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(lever));
+    rb.setWorldTransform(physics);
+    rb.setInterpolationWorldTransform(physics);
+    rec.prevPose = rec.PhysicsFromScene(scenePrev);
+    rec.currPose = rec.PhysicsFromScene(sceneCurr);
+    rec.stepStart = rec.PhysicsFromScene(sceneStart);
+    for (JointRecord* j : rec.joints) MoveJointFrames(*j, rec, oldCom, rec.com);
+  }
   rec.shapeDirty = false;
   rec.appliedMass = -1;  // force mass properties
   rec.appliedCcd = -1;   // and the sweep, sized to the new shape
@@ -263,15 +368,42 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
 }
 
 namespace {
+// Whether a hull is round about one of its own axes (a wheel disk, a
+// bottle): its width is the same whichever way it is measured across that
+// axis. A door or a hood is a hull too, but flat and square-cornered: its
+// width across its face changes by far more than a many-sided round thing's
+// does, and it must tip over onto its face, not be held up on an edge by a
+// rolling resistance it does not have.
+bool RoundHull(const btConvexShape& hull) {
+  constexpr int kDirections = 12;            // every 15 degrees over half a turn
+  constexpr float kMostWidthChange = 1.1f;   // a 12-sided prism changes by 3.5 %, a square by 41 %
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    float least = SIMD_INFINITY, most = 0;
+    for (int i = 0; i < kDirections; ++i) {
+      const float a = SIMD_PI * static_cast<float>(i) / kDirections;
+      btVector3 d(0, 0, 0);
+      d[u] = std::cos(a);
+      d[v] = std::sin(a);
+      const float width = hull.localGetSupportingVertexWithoutMargin(d).dot(d) -
+                          hull.localGetSupportingVertexWithoutMargin(-d).dot(d);
+      least = std::min(least, width);
+      most = std::max(most, width);
+    }
+    if (least > 0 && most <= least * kMostWidthChange) return true;
+  }
+  return false;
+}
+
 // Whether a shape has a round side to roll on: balls, capsules, cylinders,
-// hulls (a wheel disk, a bottle), or a body with such a part.
+// round hulls (a wheel disk, a bottle), or a body with such a part.
 bool Rolls(const btCollisionShape& shape) {
   switch (shape.getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE:
     case CAPSULE_SHAPE_PROXYTYPE:
     case CYLINDER_SHAPE_PROXYTYPE:
-    case CONE_SHAPE_PROXYTYPE:
-    case CONVEX_HULL_SHAPE_PROXYTYPE: return true;
+    case CONE_SHAPE_PROXYTYPE: return true;
+    case CONVEX_HULL_SHAPE_PROXYTYPE: return RoundHull(static_cast<const btConvexShape&>(shape));
     case COMPOUND_SHAPE_PROXYTYPE: {
       const auto& compound = static_cast<const btCompoundShape&>(shape);
       for (int i = 0; i < compound.getNumChildShapes(); ++i)
@@ -391,6 +523,8 @@ void WorldParts::Resolve(PhysicsWorld& w) {
     }
   }
   for (BodyRecord* b : m.bodies) {
+    // Wheels fitted to a loose body or all taken off move its centre of mass.
+    if (b->wheelsDirty && !b->shapeDirty && !SameTransform(CentreOfMass(w, *b), b->com)) b->shapeDirty = true;
     if (b->shapeDirty) RebuildBody(w, *b);
     if (b->wheelsDirty) BuildVehicle(w, *b);
   }
@@ -450,17 +584,19 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       continue;
     }
     if (b->movePending) {
-      btTransform target = rb.getWorldTransform();
-      if (b->hasMovePosition) target.setOrigin(ToBt(b->movePosition));
-      if (b->hasMoveRotation) target.setRotation(ToBt(b->moveRotation));
+      // The move is of the object's origin; Bullet's frame is at the centre of mass.
+      btTransform scene = b->SceneFromPhysics(rb.getWorldTransform());
+      if (b->hasMovePosition) scene.setOrigin(ToBt(b->movePosition));
+      if (b->hasMoveRotation) scene.setRotation(ToBt(b->moveRotation));
+      btTransform target = b->PhysicsFromScene(scene);
       rb.setWorldTransform(target);
       rb.setInterpolationWorldTransform(target);
       rb.activate();
       b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
     } else if (t.Version() != b->writtenVersion) {
-      // Game code placed a dynamic body: a teleport.
+      // Game code placed a dynamic body (a save restore, the world wrap): a teleport.
       if (b->inWorld) WakeBodiesAround(w, rb);
-      btTransform pose = ScenePose(t);
+      btTransform pose = b->PhysicsFromScene(ScenePose(t));
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
       b->prevPose = b->currPose = pose;
@@ -481,7 +617,10 @@ btTransform WorldParts::PhysicsPose(PhysicsWorld& w, GameObject* object, const b
   for (GameObject* o = object; o; o = o->Parent()) {
     Rigidbody* rb = o->GetComponent<Rigidbody>();
     if (!rb || !rb->rec_ || rb->world_ != &w || rb->isKinematic_ || !rb->rec_->inWorld) continue;
-    if (!frames) return rb->rec_->rb->getWorldTransform() * ScenePose(o->transform()).inverse() * scenePose;
+    if (!frames) {
+      const BodyRecord& carrier = *rb->rec_;
+      return carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * ScenePose(o->transform()).inverse() * scenePose;
+    }
     return frames->Of(*rb->rec_) * scenePose;
   }
   return scenePose;
@@ -493,7 +632,7 @@ const btTransform& WorldParts::CarrierFrames::Of(const BodyRecord& carrier) {
   // Full: the oldest entry makes room (a pass meets few carriers, mostly one car).
   Entry& e = entries_[count_ < kSize ? count_++ : (next_++ % kSize)];
   e.carrier = &carrier;
-  e.frame = carrier.rb->getWorldTransform() * ScenePose(carrier.owner->transform()).inverse();
+  e.frame = carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * ScenePose(carrier.owner->transform()).inverse();
   return e.frame;
 }
 
@@ -521,7 +660,7 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
     if (!body.isKinematic_) continue;
     btRigidBody& rb = *b->rb;
     Transform& t = body.transform();
-    btTransform target = PhysicsPose(w, body.Owner(), ScenePose(t), &frames);
+    btTransform target = b->PhysicsFromScene(PhysicsPose(w, body.Owner(), ScenePose(t), &frames));
     b->writtenVersion = t.Version();
     if (SameTransform(target, rb.getWorldTransform())) continue;
     WakeMoved(w, *b);
@@ -564,8 +703,9 @@ namespace {
 // own parts, triggers, pairs the layer matrix keeps apart and surfaces it
 // only grazes are left out.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-  SweepCallback(btRigidBody* self, const PairFilter& filter, const btVector3& motion, float deepest)
-      : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), self(self), filter(filter), motion(motion),
+  // `step` carries the body from its pose at the start of the step to its pose at the end.
+  SweepCallback(btRigidBody* self, const PairFilter& filter, const btTransform& step, float deepest)
+      : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), self(self), filter(filter), step(step),
         deepest(deepest) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return ClosestConvexResultCallback::needsCollision(proxy) &&
@@ -576,39 +716,118 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // Tunnelling needs a step that would carry the body deeper into the
-    // surface than half its thickness; sliding and resting never do.
-    if (-n.dot(motion) < deepest) return 1;
+    // surface than half its thickness; sliding and resting never do. What
+    // counts is how the touching point moves: a hood tipping over about one
+    // edge drives its far edge into the ground while its middle barely moves.
+    const btVector3& p = r.m_hitPointLocal;  // world space for convex results
+    btVector3 pointMotion = step * p - p;
+    if (-n.dot(pointMotion) < deepest) return 1;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   btRigidBody* self;
   const PairFilter& filter;
-  btVector3 motion;
+  btTransform step;
   float deepest;
 };
+
+// The first solid surface a corner of a swept body crosses on its way, with
+// the same leave-outs as the shape cast.
+struct CornerCallback : btCollisionWorld::ClosestRayResultCallback {
+  CornerCallback(btRigidBody* self, const PairFilter& filter, const btVector3& from, const btVector3& to, float deepest)
+      : ClosestRayResultCallback(from, to), self(self), filter(filter), deepest(deepest) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ClosestRayResultCallback::needsCollision(proxy) &&
+           filter.needBroadphaseCollision(self->getBroadphaseHandle(), proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_collisionObject == self || !r.m_collisionObject->hasContactResponse()) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (-n.dot(m_rayToWorld - m_rayFromWorld) < deepest) return m_closestHitFraction;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  btRigidBody* self;
+  const PairFilter& filter;
+  float deepest;
+};
+
+// Hulls with up to this many points (a panel's box has 8) have their corners swept one by one.
+constexpr int kSweptCorners = 16;
 }  // namespace
 
-// Bullet's own sweep follows one small sphere at the body's origin, which
-// for a panel sits on its hinge edge: tilted, the far end of a falling hood
-// reaches the ground first and goes through it. So a fast single-shape body
-// also sweeps its real shape over the step; where it met something on the
-// way it is put back at the moment of impact, without the speed into it.
+// Bullet's own sweep follows one small sphere at the body's centre of mass:
+// tilted, the far end of a falling hood reaches the ground first and goes
+// through it, and a hood tipping over sweeps its far edge through the
+// ground while its middle hardly moves. So a single-shape body whose shape
+// moves fast also sweeps its real shape over the step; where it met
+// something on the way it is put back at the moment of impact, without the
+// speed into it.
 void WorldParts::SweepFastBodies(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
   for (BodyRecord* b : m.bodies) {
-    if (!b->inWorld || b->appliedCcd != 1 || b->owner->isKinematic_ || !b->direct) continue;
+    if (!b->inWorld || b->appliedCcd != 1 || b->owner->isKinematic_ || b->children.size() != 1) continue;
     btRigidBody& rb = *b->rb;
-    if (!rb.getCollisionShape()->isConvex()) continue;
+    const btCollisionShape* shape = b->direct ? rb.getCollisionShape() : b->children[0]->build.shape.get();
+    if (!shape->isConvex()) continue;
     const btTransform& from = b->stepStart;
-    btTransform to = rb.getWorldTransform();
-    btVector3 motion = to.getOrigin() - from.getOrigin();
+    const btTransform to = rb.getWorldTransform();
+    // A shape in a compound sits off the centre of mass where the compound holds it.
+    const btTransform child = b->direct ? btTransform::getIdentity() : b->compound->getChildTransform(0);
+    // No point of the shape moves further than the centre of mass does plus
+    // the turn times the shape's reach from it.
+    btVector3 centre;
+    btScalar radius;
+    shape->getBoundingSphere(centre, radius);
+    btScalar reach = (child * centre).length() + radius;
+    btScalar turn = from.getRotation().angleShortestPath(to.getRotation());
+    btScalar furthest = (to.getOrigin() - from.getOrigin()).length() + turn * reach;
     float half = rb.getCcdMotionThreshold();  // half the body's thinnest extent
-    if (motion.length2() <= half * half) continue;
-    SweepCallback hit(&rb, m.filter, motion, half);
-    m.world.convexSweepTest(static_cast<const btConvexShape*>(rb.getCollisionShape()), from, to, hit);
-    if (!hit.hasHit() || hit.m_closestHitFraction <= 0 || hit.m_closestHitFraction >= 1) continue;
-    float f = hit.m_closestHitFraction;
-    btVector3 n = hit.m_hitNormalWorld.normalized();
-    btTransform at(from.getRotation().slerp(to.getRotation(), f), from.getOrigin().lerp(to.getOrigin(), f) + n * 0.005f);
+    if (furthest <= half) continue;
+    // The cast follows the shape's own frame from its pose at the start of
+    // the step to its pose at the end.
+    const btTransform shapeFrom = from * child;
+    const btTransform shapeTo = to * child;
+    const btTransform step = to * from.inverse();
+    SweepCallback hit(&rb, m.filter, step, half);
+    m.world.convexSweepTest(static_cast<const btConvexShape*>(shape), shapeFrom, shapeTo, hit);
+    bool swept = hit.hasHit() && hit.m_closestHitFraction > 0 && hit.m_closestHitFraction < 1;
+    float f = swept ? hit.m_closestHitFraction : 1.0f;
+    btVector3 n = swept ? hit.m_hitNormalWorld.normalized() : btVector3(0, 1, 0);
+    // The cast starts where the body is, so a hood already lying on one
+    // edge meets the ground at once and learns nothing about the rest of
+    // its turn: the far side slapping down flat goes through a thin ground.
+    // So each corner of a hull also follows its own path over the step.
+    const btConvexHullShape* hull = shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE
+                                        ? static_cast<const btConvexHullShape*>(shape)
+                                        : nullptr;
+    bool cornered = false;
+    if (hull && hull->getNumPoints() <= kSweptCorners) {
+      const btVector3* points = hull->getUnscaledPoints();
+      for (int i = 0; i < hull->getNumPoints(); ++i) {
+        btVector3 p0 = shapeFrom * (points[i] * hull->getLocalScaling());
+        btVector3 p1 = step * p0;
+        if ((p1 - p0).length2() <= half * half) continue;
+        CornerCallback ray(&rb, m.filter, p0, p1, half);
+        m.world.rayTest(p0, p1, ray);
+        if (!ray.hasHit() || ray.m_closestHitFraction >= f) continue;
+        f = ray.m_closestHitFraction;
+        n = ray.m_hitNormalWorld.normalized();
+        cornered = true;
+      }
+    }
+    if (!swept && !cornered) continue;
+    btTransform at;
+    if (!cornered) {
+      // The shape where the cast met the surface, lifted off it by 5 mm; the
+      // body goes where that puts its centre of mass.
+      btTransform shapeAt(shapeFrom.getRotation().slerp(shapeTo.getRotation(), f),
+                          shapeFrom.getOrigin().lerp(shapeTo.getOrigin(), f) + n * 0.005f);
+      at = shapeAt * child.inverse();
+    } else {
+      // Part of the way through the step, when the first corner reached the surface.
+      at = btTransform(from.getRotation().slerp(to.getRotation(), f),
+                       from.getOrigin().lerp(to.getOrigin(), f) + n * 0.005f);
+    }
     rb.setWorldTransform(at);
     rb.setInterpolationWorldTransform(at);
     btVector3 v = rb.getLinearVelocity();
@@ -679,7 +898,8 @@ void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
     if (!rb.isActive()) continue;
     b->restShown = false;
     Transform& t = body.transform();
-    t.SetPositionAndRotation(ToWr(pose.getOrigin()), ToWr(pose.getRotation()));
+    btTransform scene = b->SceneFromPhysics(pose);
+    t.SetPositionAndRotation(ToWr(scene.getOrigin()), ToWr(scene.getRotation()));
     b->writtenVersion = t.Version();
   }
   FollowTransforms(w);

@@ -20,6 +20,8 @@ struct WorldParts {
   static void Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body);
   static void Detach(PhysicsWorld& w, ColliderRecord& rec);
   static void RebuildBody(PhysicsWorld& w, BodyRecord& rec);
+  // The centre of mass the body's current shapes give it, in its own frame.
+  static btTransform CentreOfMass(PhysicsWorld& w, const BodyRecord& rec);
   static void ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec);
   static void Resolve(PhysicsWorld& w);
   static bool CheckColliderChanges(PhysicsWorld& w);

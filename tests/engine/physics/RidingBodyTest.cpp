@@ -148,6 +148,7 @@ TEST(LooseBodySweep, ThinAndFastBodiesStopAtThinStaticGeometry) {
     CollisionDetectionMode mode;
     Vec3 euler{0};
     bool hinged = false;  // the box hangs off its origin like a car panel off its hinge
+    Vec3 spin{0};         // rad/s
   };
   const Case cases[] = {
       {"hood tilted, origin on its hinge edge", {1.3f, 0.04f, 1.4f}, {0, 3, 0}, {0, -20, 0},
@@ -158,6 +159,10 @@ TEST(LooseBodySweep, ThinAndFastBodiesStopAtThinStaticGeometry) {
       {"hood falling edge first", {0.04f, 1.2f, 1.0f}, {0, 1, 0}, {0, -40, 0}, CollisionDetectionMode::Discrete},
       {"wheel thrown at a wall", {0.25f, 0.6f, 0.6f}, {0, 3, 0.5f}, {0, 0, 49}, CollisionDetectionMode::Discrete},
       {"wheel thrown, sweep asked", {0.25f, 0.6f, 0.6f}, {0, 3, 0.5f}, {0, 0, 49}, CollisionDetectionMode::ContinuousDynamic},
+      {"hood thrown tumbling at the wall, origin on its hinge edge", {1.3f, 0.04f, 1.4f}, {0, 3, 0.5f}, {0, 0, 45},
+       CollisionDetectionMode::Discrete, {0, 30, 0}, true, {9, 0, 4}},
+      {"hood falling spinning, origin on its hinge edge", {1.3f, 0.04f, 1.4f}, {0, 4, 0}, {0, -40, 0},
+       CollisionDetectionMode::Discrete, {10, 0, 0}, true, {0, 8, 12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,13 +198,72 @@ TEST(LooseBodySweep, ThinAndFastBodiesStopAtThinStaticGeometry) {
       rb->SetMass(15);
       rb->SetCollisionDetection(c.mode);
       rb->SetVelocity(c.velocity);
+      rb->SetAngularVelocity(c.spin);
     });
     engine.Scenes().LoadSceneImmediate("Sweep");
     for (int i = 0; i < 150; ++i) engine.RunFrame(0.02f);
     Vec3 p = loose->transform().Position();
     EXPECT_GT(p.y, 0.0f) << "fell through the ground: y=" << p.y;
     EXPECT_LT(p.z, 3.0f) << "went through the wall: z=" << p.z;
+    // No corner of it is left in the ground or the wall either.
+    Vec3 h = c.size * 0.5f, lowest(1e9f), furthest(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+      Vec3 at = loose->transform().TransformPoint(corner + (c.hinged ? Vec3(0, 0, h.z) : Vec3(0)));
+      lowest = glm::min(lowest, at);
+      furthest = glm::max(furthest, at);
+    }
+    EXPECT_GT(lowest.y, -0.02f) << "sunk into the ground";
+    EXPECT_LT(furthest.z, 2.975f + 0.02f) << "stuck in the wall";
   }
+}
+
+// The sweep puts a fast body back where its shape met the ground. A hood's
+// shape hangs off its hinge edge, away from the body's centre of mass: put
+// back, it must land under where it fell, not shifted by that offset.
+TEST(LooseBodySweep, FastHoodIsPutBackUnderWhereItFell) {
+  Engine engine;
+  InstallPhysics(engine);
+  GameObject* hood = nullptr;
+  const Vec3 size{1.3f, 0.04f, 1.4f};
+  engine.Scenes().RegisterScene("Sweep", [&](Scene& s) {
+    auto sheet = std::make_shared<CollisionMesh>();
+    sheet->vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+    sheet->indices = {0, 2, 1, 0, 3, 2};
+    s.CreateObject("Ground")->AddComponent<MeshCollider>()->SetMesh(sheet);
+    hood = s.CreateObject("Hood");
+    hood->transform().SetPositionAndRotation({1, 1.5f, -2}, AngleAxis(40, {0, 1, 0}));
+    auto hull = std::make_shared<CollisionMesh>();
+    Vec3 h = size * 0.5f;
+    for (int i = 0; i < 8; ++i)
+      hull->vertices.push_back(Vec3(0, 0, h.z) + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+    auto* mesh = hood->AddComponent<MeshCollider>();
+    mesh->SetMesh(hull);
+    mesh->SetConvex(true);
+    auto* rb = hood->AddComponent<Rigidbody>();
+    rb->SetMass(14);
+    rb->SetVelocity({0, -40, 0});
+  });
+  engine.Scenes().LoadSceneImmediate("Sweep");
+  auto bottom = [&] {
+    float low = 1e9f;
+    Vec3 h = size * 0.5f;
+    for (int i = 0; i < 8; ++i)
+      low = std::min(low, hood->transform().TransformPoint(Vec3(0, 0, h.z) + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)).y);
+    return low;
+  };
+  auto middle = [&] { return hood->transform().TransformPoint({0, 0, size.z * 0.5f}); };
+  engine.RunFrame(0.02f);
+  const Vec3 start = middle();
+  float lowest = 1e9f, drift = 0;
+  for (int i = 0; i < 50; ++i) {
+    engine.RunFrame(0.02f);
+    lowest = std::min(lowest, bottom());
+    drift = std::max(drift, glm::length(Vec3(middle().x - start.x, 0, middle().z - start.z)));
+  }
+  EXPECT_GT(lowest, -0.02f) << "went into the ground";
+  EXPECT_LT(drift, 0.05f) << "put back off to one side";
+  EXPECT_LT(bottom(), 0.05f) << "never landed";
 }
 
 }  // namespace
