@@ -865,7 +865,7 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
   btTransform pose = b.currPose;
   if (!Finite(pose.getOrigin()) || !Finite(pose.getBasis()[0]) || !Finite(pose.getBasis()[1]) ||
       !Finite(pose.getBasis()[2]))
-    pose = ScenePose(b.owner->transform());
+    pose = b.PhysicsFromScene(ScenePose(b.owner->transform()));
   if (!b.blownUp) Log::Warning("Physics: '" + b.owner->Owner()->Name() + "' blew up in a step; put back at rest where it was");
   b.blownUp = true;
   rb.setWorldTransform(pose);
