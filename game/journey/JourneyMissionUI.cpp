@@ -27,7 +27,7 @@ namespace game {
 namespace {
 
 std::string TwoDigits(int n) {
-  char buf[8];
+  char buf[16];  // room for any int
   std::snprintf(buf, sizeof buf, "%02d", n);
   return buf;
 }
