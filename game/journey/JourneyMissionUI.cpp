@@ -235,8 +235,8 @@ std::shared_ptr<wr::Sprite> JourneyMissionUI::RewardIcon(const JourneyMissionDef
     case JourneyReward::Vehicle:
       // The shell's own picture from the vehicle catalogue when it has one.
       if (AchievementSystem* a = AchievementSystem::instance.Get())
-        for (const AchievementSystem::Achievement& entry : a->Achievemnts)
-          if (entry.nameAchievement == m.rewardVehicle && entry.iconAchievement) return entry.iconAchievement;
+        if (const AchievementSystem::Achievement* entry = a->Find(m.rewardVehicle); entry && entry->iconAchievement)
+          return entry->iconAchievement;
       return assets->car;
   }
   return nullptr;

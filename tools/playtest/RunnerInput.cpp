@@ -223,13 +223,12 @@ Outcome ScriptRunner::Cruise(const ScriptLine& line) {
   bool above = true;
   double mark = 0;
   if (line.ArgCount() != 3) {
-    const std::string& a = line.ArgCount() == 7 ? line.Arg(4).text : std::string();
-    const std::string& op = line.ArgCount() == 7 ? line.Arg(5).text : std::string();
-    if (line.ArgCount() != 7 || line.Arg(3).text != "until" || a.size() != 1 || a.find_first_of("xyz") != 0 ||
-        (op != ">" && op != "<") || !ParseNumber(line.Arg(6), mark))
-      return Outcome::Fail("cruise: expected 'until x|y|z >|< VALUE' after the seconds");
-    axis = a[0] - 'x';
-    above = op == ">";
+    const bool wellFormed = line.ArgCount() == 7 && line.Arg(3).text == "until" &&
+                            (line.Arg(4).text == "x" || line.Arg(4).text == "y" || line.Arg(4).text == "z") &&
+                            (line.Arg(5).text == ">" || line.Arg(5).text == "<") && ParseNumber(line.Arg(6), mark);
+    if (!wellFormed) return Outcome::Fail("cruise: expected 'until x|y|z >|< VALUE' after the seconds");
+    axis = line.Arg(4).text[0] - 'x';
+    above = line.Arg(5).text == ">";
   }
   std::string ignored;
   GameObject* car = ResolvePath(*Eng(), "@GameModeManager.myCar", ignored);

@@ -841,16 +841,13 @@ void WorldParts::SweepFastBodies(PhysicsWorld& w) {
   }
 }
 
-// Dynamic bodies move their transforms. Kinematic ones never: their
-// transforms are the truth, and a write-back would pin a mounted part to
-// where its car was a step ago. After the dynamic bodies moved, everything
-// riding on them follows at once, so queries between steps find it there.
 namespace {
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool Finite(const btTransform& t) {
+  return Finite(t.getOrigin()) && Finite(t.getBasis()[0]) && Finite(t.getBasis()[1]) && Finite(t.getBasis()[2]);
+}
 bool Finite(const btRigidBody& rb) {
-  const btTransform& t = rb.getWorldTransform();
-  return Finite(t.getOrigin()) && Finite(t.getBasis()[0]) && Finite(t.getBasis()[1]) && Finite(t.getBasis()[2]) &&
-         Finite(rb.getLinearVelocity()) && Finite(rb.getAngularVelocity());
+  return Finite(rb.getWorldTransform()) && Finite(rb.getLinearVelocity()) && Finite(rb.getAngularVelocity());
 }
 }  // namespace
 
@@ -862,10 +859,7 @@ bool Finite(const btRigidBody& rb) {
 void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
   PhysicsWorld::Impl& m = w.GetImpl();
   btRigidBody& rb = *b.rb;
-  btTransform pose = b.currPose;
-  if (!Finite(pose.getOrigin()) || !Finite(pose.getBasis()[0]) || !Finite(pose.getBasis()[1]) ||
-      !Finite(pose.getBasis()[2]))
-    pose = b.PhysicsFromScene(ScenePose(b.owner->transform()));
+  const btTransform pose = Finite(b.currPose) ? b.currPose : b.PhysicsFromScene(ScenePose(b.owner->transform()));
   if (!b.blownUp) Log::Warning("Physics: '" + b.owner->Owner()->Name() + "' blew up in a step; put back at rest where it was");
   b.blownUp = true;
   rb.setWorldTransform(pose);
@@ -881,6 +875,10 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
   m.world.updateSingleAabb(&rb);
 }
 
+// Dynamic bodies move their transforms. Kinematic ones never: their
+// transforms are the truth, and a write-back would pin a mounted part to
+// where its car was a step ago. After the dynamic bodies moved, everything
+// riding on them follows at once, so queries between steps find it there.
 void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
   PhysicsWorld::Impl& m = w.GetImpl();
   for (BodyRecord* b : m.bodies) {
