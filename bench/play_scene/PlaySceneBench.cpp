@@ -32,6 +32,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/Bullet.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -72,6 +73,7 @@ struct Phase {
   Stat fixedUpdate, simulate, triggers, fixedRoutines;  // the fixed step's parts, per step
   Stat logic, physics, ui, render, frameCpu, frameWall, logicPhysicsUi;
   Stat drawCalls;
+  Stat awake;  // dynamic bodies awake after the frame
   int frames = 0, uiRebuilds = 0, uiFullRebuilds = 0;  // frames whose UI was re-batched, and of those in whole
   double rssStart = 0, rssEnd = 0;
   bool wrapped = false;
@@ -154,6 +156,7 @@ class Bench {
       p.frameCpu.Add(cpu);
       p.frameWall.Add(wall);
       if (auto* r = runner_.App()->Render()) p.drawCalls.Add(r->LastStats().drawCalls);
+      p.awake.Add(AwakeBodies());
       // The bare step: Bullet alone, same world, same bodies.
       auto& world = World().GetImpl().world;
       double b0 = WallSeconds();
@@ -167,6 +170,14 @@ class Bench {
       }
     }
     p.rssEnd = ResidentMb();
+  }
+
+  // Dynamic bodies Bullet simulates this step (awake, not kinematic).
+  double AwakeBodies() {
+    int n = 0;
+    for (wr::physics_detail::BodyRecord* b : World().GetImpl().bodies)
+      if (b->inWorld && !b->owner->IsKinematic() && b->rb->isActive()) ++n;
+    return n;
   }
 
   wr::PhysicsWorld& World() { return *Eng().Scenes().ActiveScene()->Extension<wr::PhysicsWorld>(); }
@@ -197,6 +208,7 @@ void Print(Phase& p, int items, bool uiMeasured) {
   line("frame cpu (process)", p.frameCpu);
   line("frame wall", p.frameWall);
   std::printf("  draw calls         %8.0f median, %.0f max\n", p.drawCalls.Quantile(0.5), p.drawCalls.Quantile(1.0));
+  std::printf("  awake bodies       %8.0f median, %.0f max\n", p.awake.Quantile(0.5), p.awake.Quantile(1.0));
   std::printf("  ui re-batched      %d of %d frames (%d in whole)\n", p.uiRebuilds, p.frames, p.uiFullRebuilds);
   std::printf("  resident memory    %8.1f MB -> %.1f MB\n", p.rssStart, p.rssEnd);
   if (p.name == "highway") std::printf("  crossed the wrap   %s\n", p.wrapped ? "yes" : "NO");

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <array>
@@ -105,8 +106,8 @@ struct BodyRecord {
   btTransform prevPose = btTransform::getIdentity();
   btTransform currPose = btTransform::getIdentity();
   btTransform stepStart = btTransform::getIdentity();  // Bullet's pose when the current step began
-  bool restShown = false;
-  bool blownUp = false;  // went non-finite once and was put back (warned once)  // asleep, and its transform shows where it sleeps: nothing to interpolate
+  bool restShown = false;  // asleep, and its transform shows where it sleeps: nothing to interpolate
+  bool blownUp = false;    // went non-finite once and was put back (warned once)
   bool movePending = false;
   bool hasMovePosition = false, hasMoveRotation = false;
   Vec3 movePosition{0};
@@ -153,6 +154,20 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
+// Islands of bodies that touch, not of bodies whose bounds overlap.
+class ContactIslands : public btSimulationIslandManager {
+ public:
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+};
+
+// Bullet's world with contact islands.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config);
+};
+
 // Broadphase pair filter: layer matrix, nothing between two static things,
 // nothing inside one body.
 struct PairFilter : public btOverlapFilterCallback {
@@ -179,7 +194,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   physics_detail::PairFilter filter;
   physics_detail::LineCollector lines;
   btEmptyShape emptyShape;

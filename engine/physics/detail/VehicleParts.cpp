@@ -19,8 +19,8 @@ bool IsPlayer(const GameObject* o) {
 // Wheel rays see the world but not the car itself, triggers or the player.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDiscreteDynamicsWorld& world, Rigidbody& chassis, btRigidBody& fixed)
-      : world_(world), chassis_(chassis), fixed_(fixed) {}
+  WheelRaycaster(btDiscreteDynamicsWorld& world, Rigidbody& chassis, btRigidBody& chassisBody, btRigidBody& fixed)
+      : world_(world), chassis_(chassis), chassisBody_(chassisBody), fixed_(fixed) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -42,12 +42,17 @@ class WheelRaycaster : public btVehicleRaycaster {
     result.m_distFraction = cb.m_closestHitFraction;
     // The vehicle treats the ground object as a rigid body; static colliders are plain objects.
     btRigidBody* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
+    // A wheel of a moving car rolling onto a loose item touches it: the item
+    // wakes and gets pushed, as it would by the body, instead of carrying
+    // the car like a rock while it sleeps.
+    if (body && !body->isStaticOrKinematicObject() && chassisBody_.isActive()) body->activate();
     return body ? static_cast<void*>(body) : static_cast<void*>(&fixed_);
   }
 
  private:
   btDiscreteDynamicsWorld& world_;
   Rigidbody& chassis_;
+  btRigidBody& chassisBody_;
   btRigidBody& fixed_;
 };
 
@@ -75,7 +80,7 @@ void WorldParts::BuildVehicle(PhysicsWorld& w, BodyRecord& rec) {
     if (!rec.owner->isKinematic_) rb.forceActivationState(ACTIVE_TAG);
     return;
   }
-  rec.raycaster = std::make_unique<WheelRaycaster>(m.world, *rec.owner, m.fixedBody);
+  rec.raycaster = std::make_unique<WheelRaycaster>(m.world, *rec.owner, *rec.rb, m.fixedBody);
   btRaycastVehicle::btVehicleTuning tuning;
   rec.vehicle = std::make_unique<btRaycastVehicle>(tuning, &rb, rec.raycaster.get());
   rec.vehicle->setCoordinateSystem(0, 1, 2);

@@ -427,5 +427,60 @@ TEST_F(SleepScene, ATriggerMovedOntoASleepingItemSeesIt) {
   EXPECT_TRUE(Body(item)->IsSleeping()) << "a trigger pushes nothing, so it wakes nothing";
 }
 
+// ---- islands of touching bodies ---------------------------------------------
+
+// A settled item beside one that never stops (a spinning ball hung in the
+// air a centimetre off its side: their bounds overlap, they do not touch)
+// sleeps; bodies that touch still wake together.
+TEST_F(SleepScene, OnlyTouchingBodiesKeepEachOtherAwake) {
+  GameObject* crate = nullptr;
+  GameObject* ball = nullptr;
+  GameObject* top = nullptr;
+  GameObject* bottom = nullptr;
+  Load([&](Scene& s) {
+    Ground(s);
+    crate = Crate(s, {0, 0.15f, 0});
+    ball = s.CreateObject("Ball");
+    ball->transform().SetPosition({0.15f + 0.01f + 0.1f, 0.15f, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->SetMass(0.5f);
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    bottom = Crate(s, {3, 0.15f, 0});
+    top = Crate(s, {3, 0.451f, 0});
+  });
+  Steps(1);
+  Body(ball)->SetAngularVelocity({0, 3, 0});
+  ASSERT_GT(SleepAll({crate, top, bottom}, 400), 0) << "the crate was kept awake by a ball it does not touch";
+  EXPECT_FALSE(Body(ball)->IsSleeping());
+  EXPECT_LT(glm::distance(crate->transform().Position(), Vec3(0, 0.15f, 0)), 0.01f);
+  // Knocking the top crate of the stack wakes the one it stands on.
+  Body(top)->AddImpulse({0.5f, 0, 0});
+  Steps(1);
+  EXPECT_FALSE(Body(top)->IsSleeping());
+  EXPECT_FALSE(Body(bottom)->IsSleeping()) << "the crate under the knocked one slept on";
+  EXPECT_TRUE(Body(crate)->IsSleeping());
+}
+
+// A wheel rolling onto a sleeping board (low enough for the car's body to
+// pass over it) wakes it: asleep, it would carry the car like a rock.
+TEST_F(SleepScene, AWheelRollingOntoASleepingItemWakesIt) {
+  GameObject* board = nullptr;
+  GameObject* car = nullptr;
+  Load([&](Scene& s) {
+    Ground(s);
+    board = Box(s, "Board", {-0.9f, 0.02f, 3}, {0.6f, 0.04f, 0.6f}, 4);
+    car = WheeledCar(s, {0, 0.6f, -1});
+  });
+  ASSERT_GT(SleepAll({board, car}, 400), 0);
+  for (WheelCollider* w : car->GetComponentsInChildren<WheelCollider>(false)) w->motorTorque = 300;
+  int steps = StepUntil([&] { return !Body(board)->IsSleeping(); }, 200);
+  ASSERT_GT(steps, 0) << "the board slept on under the wheel";
+  // Woken when a wheel reached it, not before: the car had come about 2.6 m
+  // (its front wheels 1.4 m ahead of its middle, the board 0.3 m deep).
+  EXPECT_GT(car->transform().Position().z, 0.8f);
+}
+
 }  // namespace
 }  // namespace wr::test
