@@ -224,7 +224,7 @@ void PhysicsWorld::Step(float dt) {
   }
   WorldParts::SyncBodiesFromScene(*this);
   WorldParts::SyncOwnObjects(*this);
-  WorldParts::ApplyJointDrives(*this);
+  WorldParts::ApplyJointDrives(*this, dt);
   WorldParts::ApplyWheels(*this, dt);
   WorldParts::MarkStepStart(*this);
   m.world.stepSimulation(dt, 0, dt);

@@ -31,8 +31,39 @@ void SetAxisMotion(btGeneric6DofSpring2Constraint& c, int axis, JointMotion moti
   }
 }
 
-// A drive's force cap turns into a softer spring once the error is large.
-void ApplyDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d, float error) {
+// The mass an axis of the joint moves, as Bullet's spring weighs it: for a
+// turn, the body's inertia about the axis plus its mass at the distance of
+// the joint's frame from its centre of mass.
+btScalar AxisMass(const btGeneric6DofSpring2Constraint& c, int axis) {
+  const btRigidBody& a = c.getRigidBodyA();
+  const btRigidBody& b = c.getRigidBodyB();
+  const bool turn = axis >= 3;
+  auto mass = [&](const btRigidBody& body, const btTransform& frame) -> btScalar {
+    if (body.getInvMass() == 0) return 0;
+    btScalar m = 1 / body.getInvMass();
+    if (!turn) return m;
+    const btVector3 ax = c.getAxis(axis - 3);
+    const btScalar r2 = (frame.getOrigin() - body.getCenterOfMassPosition()).length2();
+    const btScalar inv = (body.getInvInertiaTensorWorld() * ax).length();
+    return m * r2 + (inv > 0 ? 1 / inv : 0);
+  };
+  const btScalar ma = mass(a, c.getCalculatedTransformA());
+  const btScalar mb = mass(b, c.getCalculatedTransformB());
+  if (ma == 0) return mb;
+  if (mb == 0) return ma;
+  return ma * mb / (ma + mb);
+}
+
+// A drive is a spring and a damper, which Bullet takes explicitly: a spring
+// so stiff, or a damper so strong, that one step would carry the body past
+// its target overshoots further every step and winds a light part up
+// without bound (a 200 g pack in the hand spun up to thousands of turns a
+// second). Each axis's drive is held to what one step can take for the mass
+// it moves: the damper at most stops the axis in one step, the spring at
+// most brings it to its target in one. Heavy parts keep their drive as set;
+// a light one is then held as firmly as a step allows. The force cap turns
+// into a softer spring once the error is large.
+void ApplyDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d, float error, float dt) {
   bool on = d.positionSpring > 0 || d.positionDamper > 0;
   c.enableSpring(axis, on);
   if (!on) return;
@@ -40,6 +71,11 @@ void ApplyDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d
   float damper = std::max(d.positionDamper, 0.0f);
   float cap = std::max(d.maximumForce, 0.0f);
   if (k * std::fabs(error) > cap) k = std::fabs(error) > 1e-6f ? cap / std::fabs(error) : k;
+  const btScalar m = AxisMass(c, axis);
+  if (m > 0 && dt > 0) {
+    k = std::min<btScalar>(k, m / (dt * dt));
+    damper = std::min<btScalar>(damper, m / dt);
+  }
   c.setStiffness(axis, k, false);
   c.setDamping(axis, damper, false);
 }
@@ -108,7 +144,7 @@ void WorldParts::FormJoint(PhysicsWorld& w, JointRecord& rec) {
   if (other) rbB.activate(true);
 }
 
-void WorldParts::ApplyJointDrives(PhysicsWorld& w) {
+void WorldParts::ApplyJointDrives(PhysicsWorld& w, float dt) {
   for (JointRecord* rec : w.GetImpl().joints) {
     if (!rec->constraint) continue;
     if (auto* cj = dynamic_cast<ConfigurableJoint*>(rec->owner)) {
@@ -129,9 +165,9 @@ void WorldParts::ApplyJointDrives(PhysicsWorld& w) {
         SetAxisMotion(c, 3 + i, ang[i], std::max(angLimit, 0.0f));
         float target = cj->targetPosition[i];
         c.setEquilibriumPoint(i, target);
-        ApplyDrive(c, i, *drives[i], target - c.getRelativePivotPosition(i));
+        ApplyDrive(c, i, *drives[i], target - c.getRelativePivotPosition(i), dt);
         c.setEquilibriumPoint(3 + i, 0);
-        ApplyDrive(c, 3 + i, *drives[3 + i], c.getAngle(i));
+        ApplyDrive(c, 3 + i, *drives[3 + i], c.getAngle(i), dt);
       }
     } else if (auto* hinge = dynamic_cast<HingeJoint*>(rec->owner)) {
       auto& c = static_cast<btHingeConstraint&>(*rec->constraint);

@@ -58,7 +58,7 @@ struct WorldParts {
   // Joints.
   static void FormJoint(PhysicsWorld& w, JointRecord& rec);
   static void DestroyConstraint(PhysicsWorld& w, JointRecord& rec);
-  static void ApplyJointDrives(PhysicsWorld& w);
+  static void ApplyJointDrives(PhysicsWorld& w, float dt);
   // Vehicles.
   static void BuildVehicle(PhysicsWorld& w, BodyRecord& rec);
   static void DestroyVehicle(PhysicsWorld& w, BodyRecord& rec);

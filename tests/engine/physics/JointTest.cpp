@@ -72,6 +72,75 @@ TEST_P(HandJointMassTest, HoldsTheObjectWithoutExploding) {
 
 INSTANTIATE_TEST_SUITE_P(Masses, HandJointMassTest, ::testing::Values(1.0f, 5.0f, 20.0f));
 
+// A part in the player's hand as the game holds it: the joint on the part,
+// pulled to the hand and turned with it by drives on every axis. Light
+// parts (a cookie pack weighs 200 g) must be held as steadily as heavy ones:
+// a turning drive that stops more spin in a step than a light part has
+// flings it round faster every step until its pose is no number at all.
+struct HeldPart {
+  const char* name;
+  Vec3 size;
+  float mass;
+};
+
+class HeldPartTest : public PhysicsScene, public ::testing::WithParamInterface<HeldPart> {};
+
+TEST_P(HeldPartTest, TurnsWithTheHandWithoutWindingUp) {
+  const HeldPart& part = GetParam();
+  GameObject* hand = nullptr;
+  GameObject* held = nullptr;
+  Load([&](Scene& s) {
+    Ground(s);
+    hand = s.CreateObject("Hand");
+    hand->transform().SetPosition({0, 1.5f, 0});
+    hand->AddComponent<Rigidbody>()->SetKinematic(true);
+    held = Box(s, "Held", {0, 1.5f, 0.05f}, part.size, part.mass);
+    auto* joint = held->AddComponent<ConfigurableJoint>();
+    joint->SetAutoConfigureConnectedAnchor(false);
+    joint->SetConnectedBody(hand->GetComponent<Rigidbody>());
+    joint->SetAnchor({0, 0, -0.05f});
+    joint->SetConnectedAnchor({0, 0, 0});
+    joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Limited;
+    joint->linearLimit = 0.15f;
+    for (JointDrive* d : {&joint->xDrive, &joint->yDrive, &joint->zDrive}) {
+      d->positionSpring = 80;
+      d->positionDamper = 32;
+    }
+    for (JointDrive* d : {&joint->angularXDrive, &joint->angularYZDrive}) {
+      d->positionSpring = 100;
+      d->positionDamper = 40;
+    }
+  });
+  Rigidbody* rb = held->GetComponent<Rigidbody>();
+  float fastestSpin = 0;
+  auto step = [&](int i) {
+    Steps(1);
+    const Vec3 p = held->transform().Position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "step " << i;
+    fastestSpin = std::max(fastestSpin, glm::length(rb->AngularVelocity()));
+  };
+  // The player walks on and looks round to the right and back, then stops.
+  for (int i = 0; i < 300; ++i) {
+    hand->transform().SetPosition({0, 1.5f, i * 0.02f});
+    hand->transform().SetEulerAngles({0, 60.0f * std::sin(i * 0.02f), 0});
+    step(i);
+  }
+  for (int i = 300; i < 400; ++i) step(i);
+  EXPECT_LT(fastestSpin, 10.0f) << "the part spun up in the hand";
+  const Quat off = glm::inverse(hand->transform().Rotation()) * held->transform().Rotation();
+  EXPECT_LT(glm::degrees(glm::angle(off)), 10.0f) << "the part did not come round with the hand";
+  // Within the joint's 15 cm of play (and a little give under a heavy door)
+  // of the hand, its middle 5 cm beyond the grab point.
+  EXPECT_LT(glm::distance(held->transform().Position(), hand->transform().Position()), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HeldPartTest,
+                         ::testing::Values(HeldPart{"CookiePack", {0.2f, 0.05f, 0.12f}, 0.2f},
+                                           HeldPart{"Bottle", {0.08f, 0.25f, 0.08f}, 0.5f},
+                                           HeldPart{"Wheel", {0.2f, 0.6f, 0.6f}, 12.0f},
+                                           HeldPart{"Door", {0.08f, 1.0f, 1.2f}, 25.0f}),
+                         [](const ::testing::TestParamInfo<HeldPart>& i) { return std::string(i.param.name); });
+
 TEST_F(HandJointTest, TargetPositionMovesTheRestPoint) {
   Build(2, {0, 1.5f, 2.0f});
   joint->linearLimit = 1.0f;
