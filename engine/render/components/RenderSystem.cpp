@@ -55,6 +55,29 @@ bool OutsideFrustum(const Mat4& viewProj, const Bounds& b) {
     if (n == 8) return true;
   return false;
 }
+
+// One draw per sub-mesh with a material. `ownLook`: with the renderer's
+// shadow and outline settings (the scene); without them for a picture of a
+// single object.
+void AddRendererItems(const MeshRenderer& r, bool ownLook, std::vector<DrawItem>& items) {
+  const Mat4& model = r.transform().LocalToWorld();
+  const int subs = r.mesh->SubMeshCount();
+  for (int s = 0; s < subs; ++s) {
+    auto mat = r.MaterialAt(s);
+    if (!mat) continue;
+    DrawItem item;
+    item.mesh = r.mesh.get();
+    item.subMesh = s;
+    item.material = mat.get();
+    item.model = model;
+    if (ownLook) {
+      item.castShadows = r.castShadows;
+      item.receiveShadows = r.receiveShadows;
+      item.outlined = r.outlined;
+    }
+    items.push_back(item);
+  }
+}
 }  // namespace
 
 FrameData RenderSystem::BuildFrame() {
@@ -110,21 +133,7 @@ FrameData RenderSystem::BuildFrame() {
     for (MeshRenderer* r : renderers) {
       if (r->mergeBySharedMaterial && !r->outlined) continue;  // drawn with its joined mesh below
       if (debugCulling && OutsideFrustum(viewProj, r->WorldBounds())) continue;
-      const Mat4& model = r->transform().LocalToWorld();
-      int subs = r->mesh->SubMeshCount();
-      for (int s = 0; s < subs; ++s) {
-        auto mat = r->MaterialAt(s);
-        if (!mat) continue;
-        DrawItem item;
-        item.mesh = r->mesh.get();
-        item.subMesh = s;
-        item.material = mat.get();
-        item.model = model;
-        item.castShadows = r->castShadows;
-        item.receiveShadows = r->receiveShadows;
-        item.outlined = r->outlined;
-        pass.items.push_back(item);
-      }
+      AddRendererItems(*r, true, pass.items);
     }
     for (const MergedGroup& g : merged_) {
       if (g.mesh->indices.empty()) continue;
@@ -295,17 +304,7 @@ bool RenderSystem::RenderToTexture(const FrameData& frame, Texture& out) {
 void RenderSystem::AddMeshes(const GameObject& root, CameraPass& pass) {
   for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
     if (!r->Enabled() || !r->mesh) continue;
-    const Mat4& model = r->transform().LocalToWorld();
-    for (int s = 0; s < r->mesh->SubMeshCount(); ++s) {
-      auto mat = r->MaterialAt(s);
-      if (!mat) continue;
-      DrawItem item;
-      item.mesh = r->mesh.get();
-      item.subMesh = s;
-      item.material = mat.get();
-      item.model = model;
-      pass.items.push_back(item);
-    }
+    AddRendererItems(*r, false, pass.items);
   }
 }
 
