@@ -40,6 +40,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique
   // collide with a mesh triangle by clipping its face against it: a full set
   // of contacts; shapes without faces keep Bullet's usual contacts.
   impl_->world.getDispatchInfo().m_enableSatConvex = true;
+  for (int shape : {BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE})
+    impl_->dispatcher.registerCollisionCreateFunc(shape, TRIANGLE_SHAPE_PROXYTYPE, &impl_->faceTriangle);
   impl_->world.setDebugDrawer(&impl_->lines);
   // Only awake objects get new bounds each step; whatever moves something
   // asleep updates its bounds itself (teleports, kinematic follows, moved

@@ -4,7 +4,11 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPolyhedralContactClipping.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <array>
@@ -168,6 +172,24 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
                 btCollisionConfiguration* config);
 };
 
+// A shape with known faces (a thin loose box, a loose panel's hull) meeting
+// a triangle of a mesh: contacts face to face, as Bullet makes them, with
+// the triangle's hull built cheaply.
+class FaceTriangleAlgorithm : public btConvexConvexAlgorithm {
+ public:
+  using btConvexConvexAlgorithm::btConvexConvexAlgorithm;
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& info, btManifoldResult* result) override;
+
+  struct CreateFunc : btConvexConvexAlgorithm::CreateFunc {
+    // With the settings of Bullet's own convex pair algorithm.
+    explicit CreateFunc(const btConvexConvexAlgorithm::CreateFunc& plain);
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+  };
+};
+
 // Broadphase pair filter: layer matrix, nothing between two static things,
 // nothing inside one body.
 struct PairFilter : public btOverlapFilterCallback {
@@ -191,6 +213,9 @@ struct TriggerPair {
 
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
+  // Faced shapes on mesh triangles (before the dispatcher that points at it).
+  physics_detail::FaceTriangleAlgorithm::CreateFunc faceTriangle{*static_cast<btConvexConvexAlgorithm::CreateFunc*>(
+      config.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE))};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
