@@ -71,6 +71,42 @@ TEST_F(Movement, FullStickForOneSecondWalksForwardOnTheGround) {
   EXPECT_NEAR(Feet().z, z, 1e-3f);
 }
 
+// The HUD swaps its controls while the game runs (a menu over them, the car's
+// own panel): a stick shown mid-run steers from its first touch, one hidden
+// while held lets go of the player, and neither waits for a later look-up.
+TEST_F(Movement, SticksShownOrHiddenMidRunCountAtOnce) {
+  Load(FlatYard);
+  Frames(3);
+  GameObject* first = engine.FindObject("PlayerPanel");
+  ASSERT_NE(first, nullptr);
+  first->SetActive(false);
+  Scene* scene = engine.Scenes().ActiveScene();
+  ASSERT_NE(scene, nullptr);
+  GameObject* second = BuildPlayerControls(&ui_build::CreateCanvas(*scene, "LaterCanvas")->gameObject());
+  ASSERT_NE(second, nullptr);
+  Frame();
+  ASSERT_EQ(MovementJoystick::All().size(), 1u);
+  EXPECT_EQ(MovementJoystick::All(true).size(), 2u);
+  MovementJoystick* shown = MovementJoystick::All()[0];
+  EXPECT_TRUE(shown->gameObject().IsChildOf(second));
+
+  float z0 = Feet().z;
+  Frame([&] { input->OnTouch(1, TouchPhase::Began, kStickCentre); });
+  Frame([&] { input->OnTouch(1, TouchPhase::Moved, kStickFull); });
+  Frames(8);
+  EXPECT_GT(shown->Vertical(), 0.9f);
+  EXPECT_GT(Feet().z - z0, 0.3f);  // ten frames at up to 3 m/s
+
+  // Hidden with the finger still down: the player comes to rest.
+  second->SetActive(false);
+  EXPECT_TRUE(MovementJoystick::All().empty());
+  Frames(15);
+  float z = Feet().z;
+  Frames(10);
+  EXPECT_NEAR(Feet().z, z, 1e-3f);
+  Frame([&] { input->OnTouch(1, TouchPhase::Ended, kStickFull); });
+}
+
 TEST_F(Movement, KeysWalkTheWayThePlayerFaces) {
   Load(FlatYard);
   Place(Vec3(0), 90);  // facing +X
