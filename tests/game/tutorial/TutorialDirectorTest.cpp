@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/EatItem.h"
@@ -30,6 +31,7 @@
 #include "game/tutorial/TutorialDirector.h"
 #include "game/tutorial/TutorialOverlay.h"
 #include "game/tutorial/TutorialSave.h"
+#include "packages/fpc/TouchControls.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tools/playtest/ScriptRunner.h"
 
@@ -159,6 +161,30 @@ TEST_F(TutorialRun, WalkingCountsButATeleportDoesNot) {
   input.ReleaseVirtualAxis("Vertical", 77);
   EXPECT_GT(d.movementDistance, 0.2f);
   EXPECT_LT(d.movementDistance, 1.2f) << "half a second of walking is not yet the step";
+}
+
+// The first step rings the handle of the movement stick on screen: hidden,
+// the ring goes with it; shown again, the ring is back on the next frames.
+TEST_F(TutorialRun, TheMoveStepRingsTheStickWhileItIsShown) {
+  Boot();
+  D& d = Director();
+  ASSERT_STREQ(d.StepId(), "move");
+  std::vector<wr::MovementJoystick*> sticks = wr::MovementJoystick::All();
+  ASSERT_EQ(sticks.size(), 1u);
+  wr::RectTransform* handle = sticks[0]->handle.Get();
+  ASSERT_NE(handle, nullptr);
+  auto ringed = [&] {
+    for (const TutorialOverlay::Ring& r : Overlay().highlights)
+      if (r.control.Get() == handle && r.image && r.image->gameObject().ActiveInHierarchy()) return true;
+    return false;
+  };
+  EXPECT_TRUE(ringed());
+  sticks[0]->gameObject().SetActive(false);
+  Play("frames 2");
+  EXPECT_FALSE(ringed());
+  sticks[0]->gameObject().SetActive(true);
+  Play("frames 2");
+  EXPECT_TRUE(ringed());
 }
 
 TEST_F(TutorialRun, PauseAndGameOverHideTheCardAndNothingCountsMeanwhile) {
