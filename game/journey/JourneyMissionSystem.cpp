@@ -284,15 +284,14 @@ void JourneyMissionSystem::Evaluate() {
       GameModeManager* modes = GameModeManager::instance.Get();
       wr::VehicleController* mine = modes ? modes->myCar.Get() : nullptr;
       wr::GameObject* body = modes ? modes->player.Get() : nullptr;
-      for (wr::VehicleController* car : wr::Engine::Current().FindObjectsOfType<wr::VehicleController>()) {
-        if (!car->gameObject().ActiveInHierarchy()) continue;
+      // The cars come from the scenes' lists of enabled components: this runs
+      // every tick of the mission, and a walk over every object would not.
+      wr::Engine::Current().ForEachEnabled<wr::VehicleController>([&](wr::VehicleController* car) {
+        if (done || !car->gameObject().ActiveInHierarchy()) return;
         bool near = car == mine || (body && body->ActiveInHierarchy() &&
                                     glm::length(car->transform().Position() - body->transform().Position()) < 15.0f);
-        if (near && HasBetterWheels(car->gameObject())) {
-          done = true;
-          break;
-        }
-      }
+        if (near && HasBetterWheels(car->gameObject())) done = true;
+      });
       break;
     }
     case JourneyCondition::WheelChange:

@@ -616,8 +616,9 @@ void TutorialDirector::RefreshRings(const std::string& id) {
   }
   FindCarControls();
   if (id == "move" || id == "run") {
+    // A ring goes round the handle of a stick the player can see.
     std::vector<wr::GameObject*> handles;
-    for (wr::MovementJoystick* stick : wr::MovementJoystick::All(true))
+    for (wr::MovementJoystick* stick : wr::MovementJoystick::All())
       if (stick->handle) {
         handles.push_back(&stick->handle->gameObject());
         break;

@@ -141,7 +141,6 @@ void FirstPersonController::OnEnable() {
   onLadder_ = false;
   jumpBuffer_ = 0;
   isRunning = false;
-  joystickRefreshIn_ = 0;
   RestoreCamera();
   // Wherever game code put the player while it was off is where it is drawn.
   stepFrom_ = stepTo_ = transform().Position();
@@ -170,25 +169,17 @@ Input* FirstPersonController::GetInput() const {
   return engine ? engine->Service<Input>() : nullptr;
 }
 
-void FirstPersonController::RefreshJoysticks() {
-  joysticks_.clear();
-  for (MovementJoystick* j : MovementJoystick::All(true)) joysticks_.emplace_back(j);
-}
-
 Vec2 FirstPersonController::ReadMoveInput(Input* input) {
   // The strongest deflected stick wins; keys and game pads add on top and the
   // sum is clamped, so a stick and WASD never make the player faster.
-  joystickRefreshIn_ -= Time::UnscaledDeltaTime();
-  if (joystickRefreshIn_ <= 0) {
-    RefreshJoysticks();
-    joystickRefreshIn_ = 0.5f;
-  }
+  // The sticks come from the scenes' lists of enabled components, so one
+  // shown or hidden this frame counts at once.
   Vec2 stick(0);
-  for (auto& h : joysticks_) {
-    MovementJoystick* j = h.Get();
-    if (!j || !j->IsActiveAndEnabled()) continue;
-    Vec2 d = j->Direction();
-    if (glm::dot(d, d) > glm::dot(stick, stick)) stick = d;
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->ForEachEnabled<MovementJoystick>([&](MovementJoystick* j) {
+      Vec2 d = j->Direction();
+      if (glm::dot(d, d) > glm::dot(stick, stick)) stick = d;
+    });
   }
   Vec2 keys(0);
   if (input) keys = Vec2(input->GetAxis("Horizontal"), input->GetAxis("Vertical"));

@@ -12,7 +12,6 @@ namespace wr {
 class Rigidbody;
 class CapsuleCollider;
 class CrouchController;
-class MovementJoystick;
 class Input;
 class PhysicsArea;
 
@@ -100,7 +99,6 @@ class FirstPersonController : public Component {
   };
   Input* GetInput() const;
   Vec2 ReadMoveInput(Input* input);
-  void RefreshJoysticks();
   void ReadPose();
   // Nearest hit along the ray that is not part of this player (triggers ignored).
   Probe Cast(const Vec3& origin, const Vec3& dir, float length) const;
@@ -128,8 +126,6 @@ class FirstPersonController : public Component {
   // The world around the capsule for this fixed step's probes, while it runs.
   const PhysicsArea* area_ = nullptr;
 
-  std::vector<Handle<MovementJoystick>> joysticks_;
-  float joystickRefreshIn_ = 0;
   Vec3 velocity_{0};
   Vec2 moveInput_{0};
   bool grounded_ = false;

@@ -36,7 +36,10 @@ void MovementJoystick::DescribeFields(FieldList<MovementJoystick>& f) {
 std::vector<MovementJoystick*> MovementJoystick::All(bool includeInactive) {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return {};
-  return e->FindObjectsOfType<MovementJoystick>(includeInactive);
+  if (includeInactive) return e->FindObjectsOfType<MovementJoystick>(true);
+  std::vector<MovementJoystick*> out;
+  e->ForEachEnabled<MovementJoystick>([&](MovementJoystick* j) { out.push_back(j); });
+  return out;
 }
 
 void MovementJoystick::Start() {

@@ -32,7 +32,10 @@ class MovementJoystick : public UiBehaviour,
   float deadZone = 0.0f;
 
   static void DescribeFields(FieldList<MovementJoystick>& f);
-  // Every live stick in the loaded scenes (inactive ones when asked).
+  // Every live stick in the loaded scenes. The enabled ones come from the
+  // scenes' lists of enabled components, cheap enough for every frame;
+  // inactive ones too (includeInactive) walk every object of the scenes,
+  // which is for set-up, not for a per-frame path.
   static std::vector<MovementJoystick*> All(bool includeInactive = false);
 
   float Horizontal() const { return value_.x; }

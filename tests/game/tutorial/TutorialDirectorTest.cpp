@@ -18,8 +18,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/core/EatItem.h"
 #include "game/core/EatManager.h"
 #include "game/core/GameEvents.h"
@@ -30,6 +32,8 @@
 #include "game/tutorial/TutorialDirector.h"
 #include "game/tutorial/TutorialOverlay.h"
 #include "game/tutorial/TutorialSave.h"
+#include "packages/fpc/FpcPackage.h"
+#include "packages/fpc/TouchControls.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tools/playtest/ScriptRunner.h"
 
@@ -159,6 +163,44 @@ TEST_F(TutorialRun, WalkingCountsButATeleportDoesNot) {
   input.ReleaseVirtualAxis("Vertical", 77);
   EXPECT_GT(d.movementDistance, 0.2f);
   EXPECT_LT(d.movementDistance, 1.2f) << "half a second of walking is not yet the step";
+}
+
+// The first step rings the handle of the movement stick on screen. Hidden,
+// the ring goes with it; another stick shown in its place gets the ring on
+// the next frames; the first one shown again takes it back.
+TEST_F(TutorialRun, TheMoveStepRingsTheStickOnScreen) {
+  Boot();
+  D& d = Director();
+  ASSERT_STREQ(d.StepId(), "move");
+  std::vector<wr::MovementJoystick*> sticks = wr::MovementJoystick::All();
+  ASSERT_EQ(sticks.size(), 1u);
+  wr::MovementJoystick* first = sticks[0];
+  auto ringed = [&](wr::MovementJoystick* stick) {
+    for (const TutorialOverlay::Ring& r : Overlay().highlights)
+      if (r.control.Get() == stick->handle.Get() && r.image && r.image->gameObject().ActiveInHierarchy()) return true;
+    return false;
+  };
+  ASSERT_NE(first->handle.Get(), nullptr);
+  EXPECT_TRUE(ringed(first));
+
+  first->gameObject().SetActive(false);
+  Play("frames 2");
+  EXPECT_FALSE(ringed(first));
+  wr::GameObject* panel =
+      wr::BuildPlayerControls(&wr::ui_build::CreateCanvas(*Engine().Scenes().ActiveScene(), "LaterCanvas")->gameObject());
+  ASSERT_NE(panel, nullptr);
+  Play("frames 2");
+  sticks = wr::MovementJoystick::All();
+  ASSERT_EQ(sticks.size(), 1u);
+  wr::MovementJoystick* second = sticks[0];
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(ringed(second));
+
+  panel->SetActive(false);
+  first->gameObject().SetActive(true);
+  Play("frames 2");
+  EXPECT_TRUE(ringed(first));
+  EXPECT_FALSE(ringed(second));
 }
 
 TEST_F(TutorialRun, PauseAndGameOverHideTheCardAndNothingCountsMeanwhile) {

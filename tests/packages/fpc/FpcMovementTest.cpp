@@ -71,6 +71,80 @@ TEST_F(Movement, FullStickForOneSecondWalksForwardOnTheGround) {
   EXPECT_NEAR(Feet().z, z, 1e-3f);
 }
 
+// The HUD swaps its controls while the game runs (a menu over them, the car's
+// own panel): a stick shown mid-run steers from its first touch, one hidden
+// while held lets go of the player, and neither waits for a later look-up.
+TEST_F(Movement, SticksShownOrHiddenMidRunCountAtOnce) {
+  Load(FlatYard);
+  Frames(3);
+  GameObject* first = engine.FindObject("PlayerPanel");
+  ASSERT_NE(first, nullptr);
+  first->SetActive(false);
+  Scene* scene = engine.Scenes().ActiveScene();
+  ASSERT_NE(scene, nullptr);
+  GameObject* second = BuildPlayerControls(&ui_build::CreateCanvas(*scene, "LaterCanvas")->gameObject());
+  ASSERT_NE(second, nullptr);
+  Frame();
+  ASSERT_EQ(MovementJoystick::All().size(), 1u);
+  EXPECT_EQ(MovementJoystick::All(true).size(), 2u);
+  MovementJoystick* shown = MovementJoystick::All()[0];
+  EXPECT_TRUE(shown->gameObject().IsChildOf(second));
+
+  float z0 = Feet().z;
+  Frame([&] { input->OnTouch(1, TouchPhase::Began, kStickCentre); });
+  Frame([&] { input->OnTouch(1, TouchPhase::Moved, kStickFull); });
+  Frames(8);
+  EXPECT_GT(shown->Vertical(), 0.9f);
+  EXPECT_GT(Feet().z - z0, 0.3f);  // ten frames at up to 3 m/s
+
+  // Hidden with the finger still down: the player comes to rest.
+  second->SetActive(false);
+  EXPECT_TRUE(MovementJoystick::All().empty());
+  Frames(15);
+  float z = Feet().z;
+  Frames(10);
+  EXPECT_NEAR(Feet().z, z, 1e-3f);
+  Frame([&] { input->OnTouch(1, TouchPhase::Ended, kStickFull); });
+}
+
+// Terrain and buildings are triangle meshes. Standing with a step's edge
+// under the rim of the capsule and the middle of the feet still short of it,
+// the player stands on the step; on open floor, or with the edge beyond the
+// rim, it stays down.
+TEST_F(Movement, OnTriangleGroundTheRimFindsAStepBeforeTheMiddleDoes) {
+  constexpr float kStep = 0.25f;
+  Load([](Scene& s) {
+    auto ground = std::make_shared<CollisionMesh>();
+    // Floor, then a 4 x 4 m block top at kStep (its sides do not matter to
+    // rays going down).
+    ground->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10},    {-10, 0, 10},
+                        {2, kStep, 2}, {6, kStep, 2}, {6, kStep, 6}, {2, kStep, 6}};
+    ground->indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+    s.CreateObject("Ground")->AddComponent<MeshCollider>()->SetMesh(ground);
+    BuildPlayer(s, Vec3(-5, 0, -5));
+  });
+  const float r = fpc->Radius();
+  struct Case {
+    const char* name;
+    Vec3 feet;
+    float y;
+  };
+  const Case cases[] = {
+      {"edge under the front rim", {4, 0, 2 - 0.3f * r}, kStep},
+      {"edge under the right rim", {2 - 0.3f * r, 0, 4}, kStep},
+      {"edge under the back rim", {4, 0, 6 + 0.3f * r}, kStep},
+      {"edge beyond the rim", {4, 0, 2 - 0.9f * r}, 0},
+      {"open floor", {-5, 0, -5}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(c.feet, 0);
+    Frames(3);
+    EXPECT_NEAR(Feet().y, c.y, 0.005f);
+    EXPECT_TRUE(fpc->Grounded());
+  }
+}
+
 TEST_F(Movement, KeysWalkTheWayThePlayerFaces) {
   Load(FlatYard);
   Place(Vec3(0), 90);  // facing +X
