@@ -180,12 +180,11 @@ bool PhysicsArea::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, ui
   cb.length = len;
   cb.from = ToBt(ray.origin);
   cb.to = ToBt(end);
-  const btTransform from(btQuaternion::getIdentity(), cb.from), to(btQuaternion::getIdentity(), cb.to);
   for (const Candidate& c : candidates_) {
     if (!SegmentTouchesBox(ray.origin, end, c.min - Vec3(kBoundsSlack), c.max + Vec3(kBoundsSlack))) continue;
     auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
     cb.ignore = c.mixed ? ignore_ : nullptr;
-    btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    RayTestObject(cb.from, cb.to, *o, cb);
     if (cb.m_closestHitFraction <= 0) break;
   }
   if (!cb.best.collider) return false;

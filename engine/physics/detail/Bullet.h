@@ -190,6 +190,13 @@ class FaceTriangleAlgorithm : public btConvexConvexAlgorithm {
   };
 };
 
+// A ray against one object (boxes exactly, everything else as Bullet casts
+// it), and against the whole world through its broadphase.
+void RayTestObject(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                   btCollisionWorld::RayResultCallback& cb);
+void RayTestWorld(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb);
+
 // Broadphase pair filter: layer matrix, nothing between two static things,
 // nothing inside one body.
 struct PairFilter : public btOverlapFilterCallback {

@@ -57,7 +57,7 @@ bool RunRay(btDiscreteDynamicsWorld& world, const Ray& ray, float maxDistance, R
   cb.length = len;
   cb.from = ToBt(ray.origin);
   cb.to = ToBt(ray.origin + dir * len);
-  world.rayTest(cb.from, cb.to, cb);
+  RayTestWorld(world, cb.from, cb.to, cb);
   return !cb.hits.empty();
 }
 

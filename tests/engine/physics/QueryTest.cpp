@@ -197,3 +197,68 @@ TEST_F(PhysicsScene, OverlapFiltersTestOnlyTriggersOrMovingBodies) {
 
 }  // namespace
 }  // namespace wr::test
+
+namespace wr::test {
+namespace {
+
+// Rays meet a box where they enter it, however long the box: a stretch of
+// road is a 200 m box, and the walking player stands on what a ray down
+// finds. Alone, turned, and as a part of a body; the whole world and an
+// area around the ray answer the same.
+TEST_F(PhysicsScene, RaysMeetBoxesExactlyWhereTheyEnter) {
+  struct Case {
+    const char* name;
+    Vec3 at, size, euler;
+    bool onBody;  // a child collider of a kinematic body, beside a second part
+    Ray ray;
+    float length;
+    Vec3 point, normal;  // the normal in the box's own frame
+  };
+  const Case cases[] = {
+      {"Road", {100, 4.35f, 600}, {200, 0.1f, 11}, {0, 0, 0}, false, {{130.69f, 4.834f, 600.5f}, {0, -1, 0}}, 0.44f,
+       {130.69f, 4.40f, 600.5f}, {0, 1, 0}},
+      {"RoadFromTheSide", {100, 4.35f, 600}, {200, 0.1f, 11}, {0, 0, 0}, false, {{130, 4.38f, 590}, {0, 0, 1}}, 20,
+       {130, 4.38f, 594.5f}, {0, 0, -1}},
+      {"TurnedCrate", {0, 0.5f, 0}, {1, 1, 1}, {0, 30, 0}, false, {{-3, 0.5f, 0}, {1, 0, 0}}, 5,
+       {-0.57735f, 0.5f, 0}, {-1, 0, 0}},
+      {"CarBody", {0, 1, 10}, {1.6f, 0.6f, 4}, {0, 0, 0}, true, {{0, 3, 11}, {0, -1, 0}}, 5, {0, 1.3f, 11}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load([&](Scene& s) {
+      if (!c.onBody) {
+        GameObject* box = Box(s, "Target", c.at, c.size, 0);
+        box->transform().SetEulerAngles(c.euler);
+        return;
+      }
+      GameObject* car = s.CreateObject("Car");
+      car->transform().SetPosition(c.at);
+      car->AddComponent<Rigidbody>()->SetKinematic(true);
+      car->CreateChild("Target")->AddComponent<BoxCollider>()->SetSize(c.size);
+      GameObject* roof = car->CreateChild("Roof");
+      roof->transform().SetLocalPosition({0, 0.6f, -1});
+      roof->AddComponent<BoxCollider>()->SetSize({1.4f, 0.5f, 1.5f});
+    });
+    Steps(1);
+    RaycastHit world;
+    ASSERT_TRUE(Physics::Raycast(c.ray, c.length, world));
+    EXPECT_EQ(world.collider->Owner()->Name(), "Target");
+    EXPECT_LT(glm::distance(world.point, c.point), 1e-3f)
+        << "hit at (" << world.point.x << ", " << world.point.y << ", " << world.point.z << ")";
+    const Vec3 normal = world.collider->transform().TransformDirection(c.normal);
+    EXPECT_GT(glm::dot(world.normal, normal), 0.9999f);
+    EXPECT_NEAR(world.distance, glm::distance(c.ray.origin, c.point), 1e-3f);
+    Bounds around;
+    around.valid = true;
+    const Vec3 end = c.ray.origin + glm::normalize(c.ray.direction) * c.length;
+    around.min = glm::min(c.ray.origin, end) - Vec3(1);
+    around.max = glm::max(c.ray.origin, end) + Vec3(1);
+    RaycastHit area;
+    ASSERT_TRUE(PhysicsArea(around, nullptr).Raycast(c.ray, c.length, area));
+    EXPECT_EQ(area.collider, world.collider);
+    EXPECT_LT(glm::distance(area.point, world.point), 1e-5f);
+  }
+}
+
+}  // namespace
+}  // namespace wr::test
