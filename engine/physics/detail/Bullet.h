@@ -59,7 +59,7 @@ struct BodyRecord;
 // followed, to tell cheaply whether its physics pose can have changed since.
 struct RiderFollow {
   // The carrier, found by walking up the parents: the first simulated
-  // dynamic body on or above the rider, or none. Found again whenever
+  // dynamic body above (or on) the rider, or none. Found again whenever
   // anything is reparented or the world's bodies change.
   BodyRecord* carrier = nullptr;
   uint64_t hierarchy = ~0ull;  // Transform::HierarchyVersion() when found
@@ -67,14 +67,11 @@ struct RiderFollow {
   // As of the last follow. Without a carrier: the rider's transform version.
   // With one: how far the rider's version is ahead of the carrier's (any
   // move at or above the carrier bumps both alike, a move between them only
-  // the rider's), the carrier's scale version and its physics pose count.
+  // the rider's), with the carrier's physics pose count and scale version.
   bool valid = false;
   uint64_t version = 0;
-  uint64_t carrierScale = 0;
   uint64_t carrierPose = 0;
-  // The rider's pose in the carrier's (unscaled) frame, from the local
-  // transforms between them; holds while `version` and `carrierScale` do.
-  btTransform inCarrier = btTransform::getIdentity();
+  uint64_t carrierScale = 0;
 };
 
 // Stored as the user pointer of every Bullet collision object we create.

@@ -85,31 +85,27 @@ btTransform WorldParts::ColliderPose(const Collider& c) {
 }
 
 btTransform WorldParts::ColliderPoseInBody(const Collider& c, const Transform& bodyTransform) {
-  const Transform& t = c.Owner()->transform();
-  btTransform local;
-  if (PoseInFrameOf(t, bodyTransform, c.center_ * t.LossyScale(), local)) return local;
-  // Not below the body (should not happen): the world-space answer is all there is.
-  return ScenePose(bodyTransform).inverse() * ColliderPose(c);
-}
-
-bool WorldParts::PoseInFrameOf(const Transform& t, const Transform& frame, const Vec3& offset, btTransform& out) {
-  // Walk the local transforms from `t` up to the frame instead of dividing
-  // two world poses: far from the origin a world position carries only a
-  // few millimetres of float precision, and the difference of two of them
-  // jitters from step to step even though nothing moved.
-  const Transform* at = &t;
+  // Walk the local transforms from the collider up to the body instead of
+  // dividing two world poses: far from the origin a world position carries
+  // only a few millimetres of float precision, and the difference of two of
+  // them jitters from step to step even though nothing moved.
+  const Transform* t = &c.Owner()->transform();
   Vec3 origin(0);
   Quat rot(1, 0, 0, 0);
-  while (at && at != &frame) {
-    origin = at->LocalPosition() + at->LocalRotation() * (at->LocalScale() * origin);
-    rot = at->LocalRotation() * rot;
-    at = at->Parent();
+  while (t && t != &bodyTransform) {
+    origin = t->LocalPosition() + t->LocalRotation() * (t->LocalScale() * origin);
+    rot = t->LocalRotation() * rot;
+    t = t->Parent();
   }
-  if (!at) return false;
-  // The frame is unscaled in Bullet, so its own scale applies to the offsets below it.
-  origin *= frame.LossyScale();
-  out = MakeTransform(origin + rot * offset, glm::normalize(rot));
-  return true;
+  if (!t) {
+    // Not below the body (should not happen): the world-space answer is all there is.
+    const Transform& bt = bodyTransform;
+    return MakeTransform(bt.Position(), bt.Rotation()).inverse() * ColliderPose(c);
+  }
+  // The body's frame in Bullet is unscaled, so its own scale applies to the child offsets.
+  origin *= bodyTransform.LossyScale();
+  Vec3 p = origin + rot * (c.center_ * c.Owner()->transform().LossyScale());
+  return MakeTransform(p, glm::normalize(rot));
 }
 
 void WorldParts::Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body) {
@@ -655,14 +651,12 @@ BodyRecord* WorldParts::CarrierOf(PhysicsWorld& w, GameObject* object) {
 }
 
 // A rider's physics pose is its carrier's physics pose times its own pose
-// in the carrier's frame, or its scene pose without a carrier. The pose in
-// the carrier's frame changes only with a move strictly between the two
-// (which bumps the rider's transform version alone) or a new scale at or
-// above the carrier; a carrier moving in the scene, by a write-back or
-// interpolation, bumps both alike. So a rider on a car driving along costs
-// one product a step, and one on a parked car nothing.
-bool WorldParts::RiderTarget(PhysicsWorld& w, RiderFollow& f, GameObject* object, const Collider* collider,
-                             btTransform& target) {
+// relative to the carrier in the scene, or its scene pose without one. The
+// relative pose changes only with a move strictly between the two (which
+// bumps the rider's transform version alone) or a new scale at or above the
+// carrier; a carrier moving in the scene, by a write-back or interpolation,
+// moves both alike.
+bool WorldParts::RiderMayHaveMoved(PhysicsWorld& w, RiderFollow& f, GameObject* object) {
   const uint64_t hierarchy = Transform::HierarchyVersion();
   if (f.hierarchy != hierarchy || f.layout != bodyLayout) {
     f.carrier = CarrierOf(w, object);
@@ -670,29 +664,35 @@ bool WorldParts::RiderTarget(PhysicsWorld& w, RiderFollow& f, GameObject* object
     f.layout = bodyLayout;
     f.valid = false;
   }
-  const Transform& t = object->transform();
-  if (!f.carrier) {
-    if (f.valid && t.Version() == f.version) return false;
-    target = collider ? ColliderPose(*collider) : ScenePose(t);
-    f.version = t.Version();
-    f.valid = true;
-    return true;
-  }
-  const BodyRecord& carrier = *f.carrier;
-  const Transform& ct = carrier.owner->transform();
-  const uint64_t lead = t.Version() - ct.Version();
-  const bool placed = f.valid && lead == f.version && ct.ScaleVersion() == f.carrierScale;
-  if (placed && carrier.poseCount == f.carrierPose) return false;
-  if (!placed) {
-    const Vec3 offset = collider ? collider->center_ * t.LossyScale() : Vec3(0);
-    if (!PoseInFrameOf(t, ct, offset, f.inCarrier)) return false;  // the carrier is above it by construction
-    f.version = lead;
-    f.carrierScale = ct.ScaleVersion();
-  }
-  f.carrierPose = carrier.poseCount;
+  if (!f.valid) return true;
+  const uint64_t version = object->transform().Version();
+  if (!f.carrier) return version != f.version;
+  const Transform& ct = f.carrier->owner->transform();
+  return version - ct.Version() != f.version || f.carrier->poseCount != f.carrierPose ||
+         ct.ScaleVersion() != f.carrierScale;
+}
+
+void WorldParts::RiderFollowed(RiderFollow& f, const GameObject* object) {
   f.valid = true;
-  target = carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * f.inCarrier;
-  return true;
+  const uint64_t version = object->transform().Version();
+  if (!f.carrier) {
+    f.version = version;
+    return;
+  }
+  const Transform& ct = f.carrier->owner->transform();
+  f.version = version - ct.Version();
+  f.carrierPose = f.carrier->poseCount;
+  f.carrierScale = ct.ScaleVersion();
+}
+
+const btTransform& WorldParts::CarrierFrames::Of(const BodyRecord& carrier) {
+  for (int i = 0; i < count_; ++i)
+    if (entries_[i].carrier == &carrier) return entries_[i].frame;
+  // Full: the oldest entry makes room (a pass meets few carriers, mostly one car).
+  Entry& e = entries_[count_ < kSize ? count_++ : (next_++ % kSize)];
+  e.carrier = &carrier;
+  e.frame = carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * ScenePose(carrier.owner->transform()).inverse();
+  return e.frame;
 }
 
 // A kinematic body that moves is awake for the step, and so is whatever it
@@ -711,14 +711,21 @@ void WorldParts::WakeMoved(PhysicsWorld&, BodyRecord& b) {
 // derives the body's velocity from it, so contacts push the right way.
 void WorldParts::FollowTransforms(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  // The pass moves only kinematic bodies and collider objects, never a
+  // carrier, so each carrier's frame is worked out once for all its riders.
+  CarrierFrames frames;
+  auto onCarrier = [&frames](const BodyRecord* carrier, const btTransform& scenePose) {
+    return carrier ? frames.Of(*carrier) * scenePose : scenePose;
+  };
   for (BodyRecord* b : m.bodies) {
     Rigidbody& body = *b->owner;
     if (!body.isKinematic_) continue;
-    b->writtenVersion = body.transform().Version();
-    btTransform scene;
-    if (!RiderTarget(w, b->follow, body.Owner(), nullptr, scene)) continue;
+    Transform& t = body.transform();
+    b->writtenVersion = t.Version();
+    if (!RiderMayHaveMoved(w, b->follow, body.Owner())) continue;
     btRigidBody& rb = *b->rb;
-    btTransform target = b->PhysicsFromScene(scene);
+    btTransform target = b->PhysicsFromScene(onCarrier(b->follow.carrier, ScenePose(t)));
+    RiderFollowed(b->follow, body.Owner());
     if (SameTransform(target, rb.getWorldTransform())) continue;
     WakeMoved(w, *b);
     rb.setWorldTransform(target);
@@ -729,8 +736,10 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   }
   for (ColliderRecord* rec : m.colliders) {
     if (!rec->object || !rec->body) continue;
-    btTransform pose;
-    if (!RiderTarget(w, rec->follow, rec->owner->Owner(), rec->owner, pose)) continue;
+    GameObject* owner = rec->owner->Owner();
+    if (!RiderMayHaveMoved(w, rec->follow, owner)) continue;
+    btTransform pose = onCarrier(rec->follow.carrier, ColliderPose(*rec->owner));
+    RiderFollowed(rec->follow, owner);
     if (SameTransform(pose, rec->object->getWorldTransform())) continue;
     rec->object->setWorldTransform(pose);
     m.world.updateSingleAabb(rec->object.get());

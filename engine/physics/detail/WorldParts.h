@@ -17,10 +17,6 @@ struct WorldParts {
   static btTransform ColliderPose(const Collider& c);
   // The collider's pose in its body's (unscaled) frame, from local transforms only.
   static btTransform ColliderPoseInBody(const Collider& c, const Transform& bodyTransform);
-  // The pose of `t` (moved by `offset` in its own unscaled frame: a
-  // collider's centre) in the unscaled frame of `frame` at or above it;
-  // false if `frame` is not.
-  static bool PoseInFrameOf(const Transform& t, const Transform& frame, const Vec3& offset, btTransform& out);
   static void Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body);
   static void Detach(PhysicsWorld& w, ColliderRecord& rec);
   static void RebuildBody(PhysicsWorld& w, BodyRecord& rec);
@@ -31,13 +27,29 @@ struct WorldParts {
   static bool CheckColliderChanges(PhysicsWorld& w);
   static void SyncBodiesFromScene(PhysicsWorld& w);
   static void SyncOwnObjects(PhysicsWorld& w);
+  // A simulated body's physics pose times its inverse scene pose: what takes
+  // a scene pose below it to physics. Kept for the bodies met in one pass
+  // during which none of them moves.
+  class CarrierFrames {
+   public:
+    const btTransform& Of(const BodyRecord& carrier);
+
+   private:
+    static constexpr int kSize = 8;
+    struct Entry {
+      const BodyRecord* carrier = nullptr;
+      btTransform frame;
+    };
+    Entry entries_[kSize];
+    int count_ = 0, next_ = 0;
+  };
   // The simulated dynamic body on or above `object` whose physics pose it rides on, if any.
   static BodyRecord* CarrierOf(PhysicsWorld& w, GameObject* object);
-  // A rider's physics pose (of its object's origin, or of `collider` on it)
-  // if it may differ from the one it last followed, finding its carrier
-  // again first if the hierarchy or the bodies changed; false if it cannot.
-  static bool RiderTarget(PhysicsWorld& w, RiderFollow& follow, GameObject* object, const Collider* collider,
-                          btTransform& target);
+  // Whether a rider's physics pose may differ from the one it last followed
+  // (finding its carrier again first if the hierarchy or the bodies changed),
+  // and the note that it followed now.
+  static bool RiderMayHaveMoved(PhysicsWorld& w, RiderFollow& follow, GameObject* object);
+  static void RiderFollowed(RiderFollow& follow, const GameObject* object);
   // Bumped when bodies come, go or turn kinematic or dynamic: a rider's carrier may be another one.
   static void BodiesChanged() { ++bodyLayout; }
   static inline uint64_t bodyLayout = 0;
