@@ -125,6 +125,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   body.rec_ = rec;
   body.world_ = this;
   impl_->bodies.push_back(rec);
+  WorldParts::BodiesChanged();
   dirty_ = true;
 }
 
@@ -144,6 +145,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   body.angularVelocity_ = ToWr(rec->rb->getAngularVelocity());
   EraseValue(m.bodies, rec);
   delete rec;
+  WorldParts::BodiesChanged();
   body.rec_ = nullptr;
   body.world_ = nullptr;
   dirty_ = true;

@@ -103,6 +103,7 @@ void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {
   rb.setInterpolationWorldTransform(pose);
   rb.activate(true);  // forced: a kinematic body put down somewhere new meets what is there
   rec_->prevPose = rec_->currPose = pose;
+  ++rec_->poseCount;
   rec_->movePending = rec_->hasMovePosition = rec_->hasMoveRotation = false;
   rec_->writtenVersion = t.Version();
   if (rec_->inWorld) world_->GetImpl().world.updateSingleAabb(&rb);

@@ -10,28 +10,34 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
+  hierarchyVersion_.fetch_add(1, std::memory_order_relaxed);
+  Changed(true);
+}
+
+void Transform::Changed(bool scale) {
   dirty_ = true;
   ++version_;
+  if (scale) ++scaleVersion_;
   if (!owner_) return;
-  for (auto& child : owner_->Children()) child->transform().MarkDirty();
+  for (auto& child : owner_->Children()) child->transform().Changed(scale);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
-  MarkDirty();
+  Changed(false);
 }
 void Transform::SetLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  Changed(false);
 }
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
-  MarkDirty();
+  Changed(true);
 }
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   localPosition_ = p;
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  Changed(false);
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -61,13 +67,13 @@ Vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const Vec3& p) {
   Transform* parent = Parent();
   localPosition_ = parent ? Vec3(glm::inverse(parent->LocalToWorld()) * Vec4(p, 1)) : p;
-  MarkDirty();
+  Changed(false);
 }
 
 void Transform::SetRotation(const Quat& q) {
   Transform* parent = Parent();
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
-  MarkDirty();
+  Changed(false);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -79,7 +85,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
   }
-  MarkDirty();
+  Changed(false);
 }
 
 void Transform::Rotate(const Vec3& eulerDegrees, bool local) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace wr {
@@ -53,6 +56,12 @@ class Transform {
 
   // Bumped on any change to this transform or an ancestor. Physics compares it.
   uint64_t Version() const { return version_; }
+  // Bumped when the scale of this transform or of an ancestor changes, or
+  // the parent does: what LossyScale() depends on.
+  uint64_t ScaleVersion() const { return scaleVersion_; }
+  // Counts parent changes of every transform anywhere: whatever caches a
+  // walk up the parents (the body an object rides on) checks it.
+  static uint64_t HierarchyVersion() { return hierarchyVersion_.load(std::memory_order_relaxed); }
 
   // Called when the parent changes.
   void MarkDirty();
@@ -65,6 +74,11 @@ class Transform {
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  uint64_t scaleVersion_ = 0;
+  static inline std::atomic<uint64_t> hierarchyVersion_{0};
+
+  // Marks this transform and everything below it changed.
+  void Changed(bool scale);
 };
 
 }  // namespace wr

@@ -60,6 +60,25 @@ struct ShapeBuild {
 
 struct BodyRecord;
 
+// What a kinematic body or a collider's own object riding in the scene last
+// followed, to tell cheaply whether its physics pose can have changed since.
+struct RiderFollow {
+  // The carrier, found by walking up the parents: the first simulated
+  // dynamic body above (or on) the rider, or none. Found again whenever
+  // anything is reparented or the world's bodies change.
+  BodyRecord* carrier = nullptr;
+  uint64_t hierarchy = ~0ull;  // Transform::HierarchyVersion() when found
+  uint64_t layout = ~0ull;     // the bodies' layout count when found
+  // As of the last follow. Without a carrier: the rider's transform version.
+  // With one: how far the rider's version is ahead of the carrier's (any
+  // move at or above the carrier bumps both alike, a move between them only
+  // the rider's), with the carrier's physics pose count and scale version.
+  bool valid = false;
+  uint64_t version = 0;
+  uint64_t carrierPose = 0;
+  uint64_t carrierScale = 0;
+};
+
 // Stored as the user pointer of every Bullet collision object we create.
 struct ObjectTag {
   enum class Kind : uint8_t { Body, Collider } kind = Kind::Collider;
@@ -80,8 +99,13 @@ struct ColliderRecord {
   ObjectTag tag;
   uint64_t poseVersion = ~0ull;
   btTransform localInBody = btTransform::getIdentity();
-  // The owner's lossy scale as of its transform's version `scaleVersion`
-  // (any scale or parent change up the chain bumps that version).
+  // localInBody holds while the owner's transform version stays this far
+  // ahead of its body's (a move between the two bumps only the owner's) and
+  // nothing is reparented.
+  uint64_t inBodyLead = ~0ull;
+  uint64_t inBodyHierarchy = ~0ull;
+  RiderFollow follow;  // own objects riding on a body
+  // The owner's lossy scale as of its transform's scale version `scaleVersion`.
   uint64_t scaleVersion = ~0ull;
   Vec3 lossyScale{1};
 };
@@ -112,6 +136,14 @@ struct BodyRecord {
   btTransform stepStart = btTransform::getIdentity();  // Bullet's pose when the current step began
   bool restShown = false;  // asleep, and its transform shows where it sleeps: nothing to interpolate
   bool blownUp = false;    // went non-finite once and was put back (warned once)
+  // Asleep in Bullet with prevPose, currPose and stepStart all at its pose:
+  // the write-back has nothing to do for it until it moves or wakes.
+  bool restRecorded = false;
+  // Counts the changes of the body's pose in Bullet (a step moving it, a
+  // teleport, a sweep putting it back, a rebuild moving its frame): what
+  // rides on it follows again only when this moved on.
+  uint64_t poseCount = 0;
+  RiderFollow follow;  // kinematic bodies
   bool movePending = false;
   bool hasMovePosition = false, hasMoveRotation = false;
   Vec3 movePosition{0};

@@ -155,6 +155,7 @@ void WorldParts::Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body) {
   rec.object->forceActivationState(sleeps ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   rec.object->setWorldTransform(ColliderPose(c));
   rec.poseVersion = c.Owner()->transform().Version();
+  rec.follow = RiderFollow{};
   m.world.addCollisionObject(rec.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   if (sleeps) WakeBodiesAround(w, *rec.object);
 }
@@ -200,6 +201,8 @@ void WorldParts::Detach(PhysicsWorld& w, ColliderRecord& rec) {
   }
   rec.body = nullptr;
   rec.attached = false;
+  rec.inBodyLead = ~0ull;
+  rec.follow = RiderFollow{};
   w.MarkDirty();
 }
 
@@ -287,6 +290,7 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
   Rigidbody& body = *rec.owner;
   btRigidBody& rb = *rec.rb;
+  const bool wasInWorld = rec.inWorld;
   if (rec.inWorld) {
     WakeBodiesAround(w, rb);
     m.world.removeRigidBody(&rb);
@@ -301,7 +305,11 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   const btTransform sceneCurr = rec.SceneFromPhysics(rec.currPose);
   const btTransform sceneStart = rec.SceneFromPhysics(rec.stepStart);
 
-  for (ColliderRecord* c : rec.children) c->localInBody = ColliderPoseInBody(*c->owner, body.transform());
+  for (ColliderRecord* c : rec.children) {
+    c->localInBody = ColliderPoseInBody(*c->owner, body.transform());
+    c->inBodyLead = c->owner->Owner()->transform().Version() - body.transform().Version();
+    c->inBodyHierarchy = Transform::HierarchyVersion();
+  }
   rec.com = CentreOfMass(w, rec);
   rec.comInverse = rec.com.inverse();
   rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.children.size()));
@@ -365,6 +373,11 @@ void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   if (!body.useGravity_ || body.isKinematic_) rb.setGravity(btVector3(0, 0, 0));
   rec.inWorld = true;
   m.world.updateSingleAabb(&rb);
+  // Its frame may have moved to a new centre of mass; what rides on it and
+  // its own follow start afresh, and a body new to the world can now carry.
+  ++rec.poseCount;
+  rec.follow.valid = false;
+  if (!wasInWorld) BodiesChanged();
 }
 
 namespace {
@@ -445,6 +458,12 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
     rb.forceActivationState(ACTIVE_TAG);
     rb.activate(true);
     rb.updateInertiaTensor();
+    if (rec.appliedKinematic != body.isKinematic_) {
+      // A carrier turned kinematic carries no more, and one turned dynamic does.
+      BodiesChanged();
+      rec.follow.valid = false;
+      ++rec.poseCount;
+    }
     rec.appliedMass = body.mass_;
     rec.appliedKinematic = body.isKinematic_;
     rec.appliedGravity = !body.useGravity_;  // force the gravity block below
@@ -535,15 +554,16 @@ void WorldParts::Resolve(PhysicsWorld& w) {
 bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
   bool changed = false;
+  const uint64_t hierarchy = Transform::HierarchyVersion();
   for (ColliderRecord* rec : m.colliders) {
     Collider& c = *rec->owner;
     ShapeSignature sig;
     c.Signature(sig);
     sig.Push(c.center_);
     const Transform& t = c.Owner()->transform();
-    if (rec->scaleVersion != t.Version()) {
+    if (rec->scaleVersion != t.ScaleVersion()) {
       rec->lossyScale = t.LossyScale();
-      rec->scaleVersion = t.Version();
+      rec->scaleVersion = t.ScaleVersion();
     }
     sig.Push(rec->lossyScale);
     if (!rec->built || !(sig == rec->signature) || rec->trigger != c.isTrigger_) {
@@ -555,10 +575,16 @@ bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
     }
     // A child collider moved relative to its body: the compound must follow.
     if (rec->attached && rec->body && !rec->object && c.Owner() != rec->body->Owner()) {
+      // Nothing between the collider and its body moved: it sits where it was.
+      const uint64_t lead = t.Version() - rec->body->transform().Version();
+      if (lead == rec->inBodyLead && rec->inBodyHierarchy == hierarchy) continue;
       btTransform local = ColliderPoseInBody(c, rec->body->transform());
       if (!SameTransform(local, rec->localInBody)) {
         rec->body->rec_->shapeDirty = true;
         changed = true;
+      } else {
+        rec->inBodyLead = lead;
+        rec->inBodyHierarchy = hierarchy;
       }
     }
   }
@@ -592,6 +618,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       rb.setWorldTransform(target);
       rb.setInterpolationWorldTransform(target);
       rb.activate();
+      ++b->poseCount;
       b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
     } else if (t.Version() != b->writtenVersion) {
       // Game code placed a dynamic body (a save restore, the world wrap): a teleport.
@@ -601,6 +628,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       rb.setInterpolationWorldTransform(pose);
       b->prevPose = b->currPose = pose;
       rb.activate();
+      ++b->poseCount;
       b->writtenVersion = t.Version();
       if (b->inWorld) m.world.updateSingleAabb(&rb);
     }
@@ -611,19 +639,50 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
 // Where a scene pose is in physics. Below a simulated dynamic body the pose
 // rides on that body's physics pose rather than on its transform, which may
 // be drawn between two steps (interpolation): contacts and triggers then
-// meet the body where Bullet has it.
-btTransform WorldParts::PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose,
-                                    CarrierFrames* frames) {
+// meet the body where Bullet has it. The carrier is the first such body on
+// or above the object.
+BodyRecord* WorldParts::CarrierOf(PhysicsWorld& w, GameObject* object) {
   for (GameObject* o = object; o; o = o->Parent()) {
     Rigidbody* rb = o->GetComponent<Rigidbody>();
     if (!rb || !rb->rec_ || rb->world_ != &w || rb->isKinematic_ || !rb->rec_->inWorld) continue;
-    if (!frames) {
-      const BodyRecord& carrier = *rb->rec_;
-      return carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * ScenePose(o->transform()).inverse() * scenePose;
-    }
-    return frames->Of(*rb->rec_) * scenePose;
+    return rb->rec_;
   }
-  return scenePose;
+  return nullptr;
+}
+
+// A rider's physics pose is its carrier's physics pose times its own pose
+// relative to the carrier in the scene, or its scene pose without one. The
+// relative pose changes only with a move strictly between the two (which
+// bumps the rider's transform version alone) or a new scale at or above the
+// carrier; a carrier moving in the scene, by a write-back or interpolation,
+// moves both alike.
+bool WorldParts::RiderMayHaveMoved(PhysicsWorld& w, RiderFollow& f, GameObject* object) {
+  const uint64_t hierarchy = Transform::HierarchyVersion();
+  if (f.hierarchy != hierarchy || f.layout != bodyLayout) {
+    f.carrier = CarrierOf(w, object);
+    f.hierarchy = hierarchy;
+    f.layout = bodyLayout;
+    f.valid = false;
+  }
+  if (!f.valid) return true;
+  const uint64_t version = object->transform().Version();
+  if (!f.carrier) return version != f.version;
+  const Transform& ct = f.carrier->owner->transform();
+  return version - ct.Version() != f.version || f.carrier->poseCount != f.carrierPose ||
+         ct.ScaleVersion() != f.carrierScale;
+}
+
+void WorldParts::RiderFollowed(RiderFollow& f, const GameObject* object) {
+  f.valid = true;
+  const uint64_t version = object->transform().Version();
+  if (!f.carrier) {
+    f.version = version;
+    return;
+  }
+  const Transform& ct = f.carrier->owner->transform();
+  f.version = version - ct.Version();
+  f.carrierPose = f.carrier->poseCount;
+  f.carrierScale = ct.ScaleVersion();
 }
 
 const btTransform& WorldParts::CarrierFrames::Of(const BodyRecord& carrier) {
@@ -655,13 +714,18 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   // The pass moves only kinematic bodies and collider objects, never a
   // carrier, so each carrier's frame is worked out once for all its riders.
   CarrierFrames frames;
+  auto onCarrier = [&frames](const BodyRecord* carrier, const btTransform& scenePose) {
+    return carrier ? frames.Of(*carrier) * scenePose : scenePose;
+  };
   for (BodyRecord* b : m.bodies) {
     Rigidbody& body = *b->owner;
     if (!body.isKinematic_) continue;
-    btRigidBody& rb = *b->rb;
     Transform& t = body.transform();
-    btTransform target = b->PhysicsFromScene(PhysicsPose(w, body.Owner(), ScenePose(t), &frames));
     b->writtenVersion = t.Version();
+    if (!RiderMayHaveMoved(w, b->follow, body.Owner())) continue;
+    btRigidBody& rb = *b->rb;
+    btTransform target = b->PhysicsFromScene(onCarrier(b->follow.carrier, ScenePose(t)));
+    RiderFollowed(b->follow, body.Owner());
     if (SameTransform(target, rb.getWorldTransform())) continue;
     WakeMoved(w, *b);
     rb.setWorldTransform(target);
@@ -672,7 +736,10 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   }
   for (ColliderRecord* rec : m.colliders) {
     if (!rec->object || !rec->body) continue;
-    btTransform pose = PhysicsPose(w, rec->owner->Owner(), ColliderPose(*rec->owner), &frames);
+    GameObject* owner = rec->owner->Owner();
+    if (!RiderMayHaveMoved(w, rec->follow, owner)) continue;
+    btTransform pose = onCarrier(rec->follow.carrier, ColliderPose(*rec->owner));
+    RiderFollowed(rec->follow, owner);
     if (SameTransform(pose, rec->object->getWorldTransform())) continue;
     rec->object->setWorldTransform(pose);
     m.world.updateSingleAabb(rec->object.get());
@@ -767,6 +834,7 @@ void WorldParts::SweepFastBodies(PhysicsWorld& w) {
   for (BodyRecord* b : m.bodies) {
     if (!b->inWorld || b->appliedCcd != 1 || b->owner->isKinematic_ || b->children.size() != 1) continue;
     btRigidBody& rb = *b->rb;
+    if (!rb.isActive()) continue;  // asleep (or taken out, non-finite): it did not move
     const btCollisionShape* shape = b->direct ? rb.getCollisionShape() : b->children[0]->build.shape.get();
     if (!shape->isConvex()) continue;
     const btTransform& from = b->stepStart;
@@ -830,6 +898,7 @@ void WorldParts::SweepFastBodies(PhysicsWorld& w) {
     }
     rb.setWorldTransform(at);
     rb.setInterpolationWorldTransform(at);
+    ++b->poseCount;
     btVector3 v = rb.getLinearVelocity();
     float into = v.dot(n);
     if (into < 0) rb.setLinearVelocity(v - n * into);
@@ -872,6 +941,7 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
   rb.forceActivationState(ACTIVE_TAG);
   rb.activate(true);
   b.prevPose = b.currPose = pose;
+  ++b.poseCount;
   m.world.updateSingleAabb(&rb);
 }
 
@@ -886,14 +956,23 @@ void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
     Rigidbody& body = *b->owner;
     if (body.isKinematic_) continue;
     btRigidBody& rb = *b->rb;
+    const btTransform& pose = rb.getWorldTransform();
+    // Asleep where its poses already say it is: nothing to do. (A body the
+    // step took out for going non-finite is not asleep but disabled.)
+    const bool asleep = rb.getActivationState() == ISLAND_SLEEPING;
+    if (asleep && b->restRecorded && pose == b->currPose) continue;
+    b->restRecorded = false;
     if (!Finite(rb)) {
       RecoverBlownUp(w, *b);
       continue;
     }
-    const btTransform& pose = rb.getWorldTransform();
+    if (!(pose == b->currPose)) ++b->poseCount;
     b->prevPose = b->currPose;
     b->currPose = pose;
-    if (!rb.isActive()) continue;
+    if (!rb.isActive()) {
+      b->restRecorded = asleep && b->prevPose == b->currPose;
+      continue;
+    }
     b->restShown = false;
     Transform& t = body.transform();
     btTransform scene = b->SceneFromPhysics(pose);

@@ -43,8 +43,16 @@ struct WorldParts {
     Entry entries_[kSize];
     int count_ = 0, next_ = 0;
   };
-  static btTransform PhysicsPose(PhysicsWorld& w, GameObject* object, const btTransform& scenePose,
-                                 CarrierFrames* frames = nullptr);
+  // The simulated dynamic body on or above `object` whose physics pose it rides on, if any.
+  static BodyRecord* CarrierOf(PhysicsWorld& w, GameObject* object);
+  // Whether a rider's physics pose may differ from the one it last followed
+  // (finding its carrier again first if the hierarchy or the bodies changed),
+  // and the note that it followed now.
+  static bool RiderMayHaveMoved(PhysicsWorld& w, RiderFollow& follow, GameObject* object);
+  static void RiderFollowed(RiderFollow& follow, const GameObject* object);
+  // Bumped when bodies come, go or turn kinematic or dynamic: a rider's carrier may be another one.
+  static void BodiesChanged() { ++bodyLayout; }
+  static inline uint64_t bodyLayout = 0;
   static void FollowTransforms(PhysicsWorld& w);
   static void WakeMoved(PhysicsWorld& w, BodyRecord& b);
   static void WakeBodiesAround(PhysicsWorld& w, const btCollisionObject& object);
