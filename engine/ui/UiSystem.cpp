@@ -96,7 +96,7 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
   changed.clear();
   uint32_t i = 0;
   bool full = false;
-  auto visit = [&](auto& self, GameObject& o, bool parentResized) -> void {
+  auto visit = [&](auto& self, GameObject& o, uint32_t depth, bool parentResized) -> void {
     if (full) return;
     if (i >= records_.size()) {
       full = true;
@@ -104,7 +104,7 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
     }
     const uint32_t node = i++;
     NodeRecord& r = records_[node];
-    if (r.id != o.HandleId() || r.active != o.ActiveInHierarchy()) {
+    if (r.id != o.HandleId() || r.depth != depth || r.active != o.ActiveInHierarchy()) {
       full = true;
       return;
     }
@@ -130,10 +130,10 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
       }
       changed.push_back({&o, node});
     }
-    for (auto& child : o.Children()) self(self, *child, resized);
+    for (auto& child : o.Children()) self(self, *child, depth + 1, resized);
   };
   for (Canvas* c : RootCanvases()) {
-    visit(visit, c->gameObject(), false);
+    visit(visit, c->gameObject(), 0, false);
     if (full) return false;
   }
   return i == records_.size();
@@ -282,9 +282,9 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
     return Vec2(rect_utility::WorldToScreenPoint(cam, w, screenH));
   };
 
-  auto visit = [&](auto& self, GameObject& o, BatchState state) -> void {
+  auto visit = [&](auto& self, GameObject& o, uint32_t depth, BatchState state) -> void {
     const size_t node = records_.size();
-    records_.push_back({o.HandleId(), o.transform().Version(), o.ActiveInHierarchy()});
+    records_.push_back({o.HandleId(), o.transform().Version(), o.ActiveInHierarchy(), depth});
     if (!o.ActiveInHierarchy()) return;
     RectTransform* rt = o.GetComponent<RectTransform>();
     {
@@ -362,9 +362,9 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
         }
       }
     }
-    for (auto& child : o.Children()) self(self, *child, state);
+    for (auto& child : o.Children()) self(self, *child, depth + 1, state);
   };
-  visit(visit, canvas.gameObject(), BatchState{});
+  visit(visit, canvas.gameObject(), 0, BatchState{});
 }
 
 void UiSystem::Emit(UiBatch& b, const UiMeshPart& part, Piece& piece) {

@@ -128,6 +128,7 @@ class UiSystem : public EngineSystem {
     uint64_t id;
     uint64_t transformVersion;
     bool active;
+    uint32_t depth = 0;  // with the ids in tree order, tells a moved-in child from a sibling
     RectTransform* rect = nullptr;
     uint64_t rectRevision = 0;
     Graphic* graphic = nullptr;  // drawn (has a hit entry) when set

@@ -154,6 +154,16 @@ TEST_F(Dashboard, MovingPartsRebatchTheirOwnBatchesAndDrawWhatAWholeRebuildDraws
       {"an icon slides over the label", [&] { right->rectTransform()->SetAnchoredPosition(Vec2(40, -250)); },
        Path::Whole, 0},
       {"the clip window moves", [&] { window->rectTransform()->SetAnchoredPosition(Vec2(620, -250)); }, Path::Whole, 0},
+      // Lifted out of its window to sit right after it: the same objects in
+      // the same order, but no longer clipped.
+      {"the digit taken out of its window", [&] {
+         GameObject& root = canvas->gameObject();
+         digit->gameObject().SetParent(&root);
+         int after = 0;
+         for (size_t k = 0; k < root.Children().size(); ++k)
+           if (root.Children()[k].get() == &window->gameObject()) after = static_cast<int>(k) + 1;
+         digit->gameObject().SetSiblingIndex(after);
+       }, Path::Whole, 0},
       {"an item the column places grows", [&] { item->rectTransform()->SetSizeDelta(Vec2(150, 90)); }, Path::Whole, 0},
       {"the column itself is resized", [&] { column->rectTransform()->SetSizeDelta(Vec2(220, 300)); }, Path::Whole, 0},
   };
