@@ -96,7 +96,7 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
   changed.clear();
   uint32_t i = 0;
   bool full = false;
-  auto visit = [&](auto& self, GameObject& o, uint32_t depth, bool parentResized) -> void {
+  auto visit = [&](auto& self, GameObject& o, uint32_t depth, bool parentReshaped) -> void {
     if (full) return;
     if (i >= records_.size()) {
       full = true;
@@ -109,28 +109,41 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
       return;
     }
     if (!r.active) return;  // nothing under it is drawn, and showing it again rebuilds
-    const bool resized = parentResized || (r.rect && r.rect->Revision() != r.rectRevision);
+    const bool rectChanged = r.rect && r.rect->Revision() != r.rectRevision;
     const bool redrawn = r.graphic && r.graphic->Revision() != r.graphicRevision;
-    // A group places its children and a fitter sizes its rectangle from its
-    // content: a new size or a new text under either needs the layout pass.
-    if ((resized || redrawn) && (r.lays || r.root)) {
+    // A canvas root is placed by the screen, and a group puts its children
+    // where it wants them whatever they were set to.
+    if (rectChanged && (r.root || r.placed)) {
       full = true;
       return;
     }
-    // What the layout pass does for every rectangle: put its Transform at its
-    // pivot point in its (maybe resized) parent.
-    if (r.rect && (resized || o.transform().Version() != r.transformVersion)) r.rect->SyncSelf();
+    // A new text may want another size from a fitter or its parent's group.
+    if (redrawn && (r.placed || r.sizes)) {
+      full = true;
+      return;
+    }
+    // Where the layout pass would put the rectangle's Transform: at its
+    // pivot point in its (maybe reshaped) parent.
+    if (r.rect && (rectChanged || parentReshaped || o.transform().Version() != r.transformVersion))
+      r.rect->SyncSelf();
+    const bool reshaped = r.rect && (rectChanged || parentReshaped) && !(r.rect->Rect() == r.shape);
+    // Its own group lays its children out in it, a fitter sets its size:
+    // either needs the layout pass for a new shape.
+    if (reshaped && r.sizes) {
+      full = true;
+      return;
+    }
+    if (rectChanged) r.rectRevision = r.rect->Revision();  // set back as it was: nothing more to do
     const bool moved = o.transform().Version() != r.transformVersion;
-    if (resized || moved || redrawn) {
-      // A clip rectangle that moves changes the keys of the batches under
-      // it; a canvas root is placed by the screen.
+    if (reshaped || moved || redrawn) {
+      // A clip rectangle that moves changes the keys of the batches under it.
       if (r.clips || r.root) {
         full = true;
         return;
       }
       changed.push_back({&o, node});
     }
-    for (auto& child : o.Children()) self(self, *child, depth + 1, resized);
+    for (auto& child : o.Children()) self(self, *child, depth + 1, reshaped);
   };
   for (Canvas* c : RootCanvases()) {
     visit(visit, c->gameObject(), 0, false);
@@ -242,12 +255,14 @@ Vec4 Intersect(const Vec4& a, const Vec4& b) {
 
 Color Mul(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 
-bool Lays(const GameObject& o) {
-  if (auto* g = o.GetComponent<LayoutGroup>(); g && g->Enabled()) return true;
-  if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->Enabled()) return true;
-  if (const GameObject* parent = o.Parent())
-    if (auto* g = parent->GetComponent<LayoutGroup>(); g && g->Enabled()) return true;
-  return false;
+bool HasGroup(const GameObject& o) {
+  auto* g = o.GetComponent<LayoutGroup>();
+  return g && g->Enabled();
+}
+
+bool HasFitter(const GameObject& o) {
+  auto* f = o.GetComponent<ContentSizeFitter>();
+  return f && f->Enabled();
 }
 }  // namespace
 
@@ -292,7 +307,9 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
       r.rect = rt;
       r.rectRevision = rt ? rt->Revision() : 0;
       r.root = &o == &canvas.gameObject();
-      r.lays = Lays(o);
+      r.placed = o.Parent() && HasGroup(*o.Parent());
+      r.sizes = HasGroup(o) || HasFitter(o);
+      r.shape = rt ? rt->Rect() : UiRect{};
     }
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
       state.alpha *= g->Alpha();
@@ -407,7 +424,7 @@ UiSystem::Rebatch UiSystem::RebatchChanged(const std::vector<Changed>& changed) 
     const Transform& t = c.object->transform();
     const Mat4& m = t.LocalToWorld();
     r.transformVersion = t.Version();
-    if (r.rect) r.rectRevision = r.rect->Revision();
+    if (r.rect) r.shape = r.rect->Rect();
     if (!r.graphic) continue;
     Graphic& g = *r.graphic;
     const bool redrawn = g.Revision() != r.graphicRevision;

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/text/FontLibrary.h"
 #include "engine/ui/text/GlyphAtlas.h"
 #include "engine/ui/text/TextLayoutCache.h"
@@ -19,7 +20,6 @@ class UiBehaviour;
 struct UiMeshPart;
 struct UiCamera;
 class Graphic;
-class RectTransform;
 class Input;
 
 // A graphic's place on screen as of the last batching, for hit testing.
@@ -140,7 +140,9 @@ class UiSystem : public EngineSystem {
     bool drawn = false;  // its tint left it visible
     bool root = false;   // a root canvas: placed by the screen
     bool clips = false;  // an enabled RectMask2D on it
-    bool lays = false;   // its own layout group or size fitter, or one on its parent
+    bool placed = false;  // a layout group on its parent sets its rectangle
+    bool sizes = false;   // its own group or fitter lays out from (or sets) its size
+    UiRect shape{};       // its rectangle in its own space
   };
   // Screen rectangles drawn by each batch, for merging out of tree order.
   struct ScreenBox {

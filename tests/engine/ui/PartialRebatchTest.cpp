@@ -164,6 +164,10 @@ TEST_F(Dashboard, MovingPartsRebatchTheirOwnBatchesAndDrawWhatAWholeRebuildDraws
            if (root.Children()[k].get() == &window->gameObject()) after = static_cast<int>(k) + 1;
          digit->gameObject().SetSiblingIndex(after);
        }, Path::Whole, 0},
+      {"the column slides along", [&] { column->rectTransform()->SetAnchoredPosition(Vec2(610, 90)); }, Path::Own, 1},
+      // The column puts it back where it belongs.
+      {"an item the column places is moved", [&] { item->rectTransform()->SetAnchoredPosition(Vec2(30, -30)); },
+       Path::Whole, 0},
       {"an item the column places grows", [&] { item->rectTransform()->SetSizeDelta(Vec2(150, 90)); }, Path::Whole, 0},
       {"the column itself is resized", [&] { column->rectTransform()->SetSizeDelta(Vec2(220, 300)); }, Path::Whole, 0},
   };
