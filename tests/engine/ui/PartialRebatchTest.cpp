@@ -40,6 +40,8 @@ class Dashboard : public UiScene {
       ui_build::CreateImage(root, "Backing", Color(0.1f, 0.1f, 0.1f, 1), Vec2(1800, 1000));
       face = ui_build::CreateImage(root, "Face", Color(0.2f, 0.2f, 0.2f, 1), Vec2(300));
       face->rectTransform()->SetAnchoredPosition(Vec2(-600, 200));
+      // The dial is half see-through: its parts carry the group's alpha.
+      face->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.6f);
       needle = ui_build::CreateRect(face->gameObject(), "Needle", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f, 0.08f), Vec2(0),
                                     Vec2(12, 138));
       needle->gameObject().AddComponent<Image>()->SetColor(Color(1, 0.45f, 0.15f, 1));
@@ -115,7 +117,20 @@ class Dashboard : public UiScene {
   Image* item = nullptr;
 };
 
-TEST_F(Dashboard, MovingPartsRebatchTheirOwnBatchesAndDrawWhatAWholeRebuildDraws) {
+// The same dashboard on an overlay canvas and on one drawn through a
+// turned camera, where every vertex goes through the projection.
+class DashboardView : public Dashboard, public testing::WithParamInterface<bool> {};
+
+TEST_P(DashboardView, MovingPartsRebatchTheirOwnBatchesAndDrawWhatAWholeRebuildDraws) {
+  if (GetParam()) {
+    UiCamera cam;
+    cam.position = Vec3(5, 2, -3);
+    cam.rotation = AngleAxis(20, Vec3(0, 1, 0));
+    canvas->SetRenderMode(CanvasRenderMode::ScreenSpaceCamera);
+    canvas->SetPlaneDistance(10);
+    canvas->SetWorldCamera(cam);
+    ui->ForceLayoutNow();
+  }
   enum class Path { Nothing, Own, Whole };
   struct Case {
     const char* what;
@@ -192,6 +207,9 @@ TEST_F(Dashboard, MovingPartsRebatchTheirOwnBatchesAndDrawWhatAWholeRebuildDraws
     for (size_t h = 0; h < fullHits.size(); ++h) EXPECT_EQ(quickHits[h].corners, fullHits[h].corners) << "hit " << h;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Canvases, DashboardView, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Camera" : "Overlay"; });
 
 // Taps follow a turned or moved widget on the partial path, as they do
 // after a whole rebuild.
