@@ -118,7 +118,7 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
       return;
     }
     // A new text may want another size from a fitter or its parent's group.
-    if (redrawn && (r.placed || r.sizes)) {
+    if (redrawn && (r.placed || r.fits)) {
       full = true;
       return;
     }
@@ -129,7 +129,7 @@ bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
     const bool reshaped = r.rect && (rectChanged || parentReshaped) && !(r.rect->Rect() == r.shape);
     // Its own group lays its children out in it, a fitter sets its size:
     // either needs the layout pass for a new shape.
-    if (reshaped && r.sizes) {
+    if (reshaped && (r.groups || r.fits)) {
       full = true;
       return;
     }
@@ -308,7 +308,8 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
       r.rectRevision = rt ? rt->Revision() : 0;
       r.root = &o == &canvas.gameObject();
       r.placed = o.Parent() && HasGroup(*o.Parent());
-      r.sizes = HasGroup(o) || HasFitter(o);
+      r.groups = HasGroup(o);
+      r.fits = HasFitter(o);
       r.shape = rt ? rt->Rect() : UiRect{};
     }
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {

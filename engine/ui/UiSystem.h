@@ -141,7 +141,8 @@ class UiSystem : public EngineSystem {
     bool root = false;   // a root canvas: placed by the screen
     bool clips = false;  // an enabled RectMask2D on it
     bool placed = false;  // a layout group on its parent sets its rectangle
-    bool sizes = false;   // its own group or fitter lays out from (or sets) its size
+    bool groups = false;  // its own layout group places its children in it
+    bool fits = false;    // its own size fitter sizes it to its content
     UiRect shape{};       // its rectangle in its own space
   };
   // Screen rectangles drawn by each batch, for merging out of tree order.

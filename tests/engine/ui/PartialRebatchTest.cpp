@@ -76,12 +76,17 @@ class Dashboard : public UiScene {
       digit = ui_build::CreateText(window->gameObject(), "Digit", "7", 36, Vec2(40, 50));
       digit->SetAlignment(TextAlign::MiddleCenter);
 
-      RectTransform* list = ui_build::CreateRect(root, "Column", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(600, 100),
-                                                 Vec2(200, 300));
+      columnBacking = ui_build::CreateImage(root, "Column", Color(0, 0, 0, 0.3f), Vec2(200, 300));
+      RectTransform* list = columnBacking->rectTransform();
+      list->SetAnchoredPosition(Vec2(600, 100));
       column = list->gameObject().AddComponent<CountingColumn>();
       column->SetChildControl(false, false);
       item = ui_build::CreateImage(list->gameObject(), "Item", Color(0.3f, 0.6f, 0.3f, 1), Vec2(150, 60));
       ui_build::CreateImage(list->gameObject(), "Item2", Color(0.3f, 0.3f, 0.6f, 1), Vec2(150, 60));
+
+      sized = ui_build::CreateText(root, "Sized", "油量", 30, Vec2(100, 40));
+      sized->rectTransform()->SetAnchoredPosition(Vec2(-600, -400));
+      sized->gameObject().AddComponent<ContentSizeFitter>()->SetFit(FitMode::PreferredSize, FitMode::PreferredSize);
     };
     Load();
   }
@@ -114,6 +119,8 @@ class Dashboard : public UiScene {
   Image* window = nullptr;
   Text* digit = nullptr;
   CountingColumn* column = nullptr;
+  Image* columnBacking = nullptr;
+  Text* sized = nullptr;  // sized to its text by a fitter
   Image* item = nullptr;
 };
 
@@ -183,6 +190,9 @@ TEST_P(DashboardView, MovingPartsRebatchTheirOwnBatchesAndDrawWhatAWholeRebuildD
       // The column puts it back where it belongs.
       {"an item the column places is moved", [&] { item->rectTransform()->SetAnchoredPosition(Vec2(30, -30)); },
        Path::Whole, 0},
+      // Its own group reads sizes, not colours.
+      {"the column's backing darkens", [&] { columnBacking->SetColor(Color(0, 0, 0, 0.6f)); }, Path::Own, 1},
+      {"new words in a label sized to its text", [&] { sized->SetText("油量不足"); }, Path::Whole, 0},
       {"an item the column places grows", [&] { item->rectTransform()->SetSizeDelta(Vec2(150, 90)); }, Path::Whole, 0},
       {"the column itself is resized", [&] { column->rectTransform()->SetSizeDelta(Vec2(220, 300)); }, Path::Whole, 0},
   };
