@@ -488,7 +488,10 @@ UiSystem::Rebatch UiSystem::RebatchChanged(const std::vector<Changed>& changed) 
                                                                   return a.batch < b.batch;
                                                                 })->batch + 1;
     boxes.resize(made);
-    for (BatchBoxes& b : boxes) b = BatchBoxes{};
+    for (BatchBoxes& b : boxes) {
+      b.bounds = ScreenBox{};
+      b.boxes.clear();
+    }
     for (size_t k = 0; k < firstMoved; ++k) boxes[pieces_[k].batch].Add(pieces_[k].box);
     for (size_t k = firstMoved; k < pieces_.size(); ++k) {
       const Piece& p = pieces_[k];
