@@ -33,6 +33,7 @@ const UiMesh& Graphic::Mesh(UiSystem* system) {
   meshKey_ = key;
   meshRect_ = rect;
   meshValid_ = true;
+  ++meshVersion_;
   return mesh_;
 }
 

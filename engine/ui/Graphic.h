@@ -48,6 +48,8 @@ class Graphic : public UiBehaviour {
 
   // The mesh for the current rect, rebuilt only when something it depends on changed.
   const UiMesh& Mesh(UiSystem* system);
+  // Bumped each time Mesh() builds the mesh anew.
+  uint64_t MeshVersion() const { return meshVersion_; }
   // Runtime multiplier from a selectable's colour transition; not cloned.
   const Color& Tint() const { return tint_; }
   void SetTint(const Color& c) { SetContentField(tint_, c); }
@@ -72,6 +74,7 @@ class Graphic : public UiBehaviour {
   Color tint_ = Color::White();
   UiMesh mesh_;
   uint64_t meshRevision_ = 0;
+  uint64_t meshVersion_ = 0;
   uint64_t meshKey_ = 0;
   UiRect meshRect_{};
   bool meshValid_ = false;

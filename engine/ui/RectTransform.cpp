@@ -13,7 +13,10 @@ RectTransform* UiBehaviour::rectTransform() const { return GetComponent<RectTran
 Vec3 RectTransform::LocalScale() const { return Owner()->transform().LocalScale(); }
 
 void RectTransform::Changed() {
-  SetDirty();
+  // Layout groups, fitters and the rectangles under this one are looked at
+  // by the UI system: when none of them reads this rectangle, only what is
+  // drawn in and under it is re-batched.
+  SetContentDirty();
   SyncSelf();
 }
 
@@ -65,7 +68,7 @@ void RectTransform::SetOffsetMax(Vec2 v) {
 void RectTransform::SetLocalScale(Vec3 s) {
   if (s == LocalScale()) return;
   Owner()->transform().SetLocalScale(s);
-  SetDirty();
+  SetContentDirty();
 }
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = static_cast<int>(axis);

@@ -28,9 +28,10 @@ class UiBehaviour : public Component {
     field = value;
     SetDirty();
   }
-  // A change to what a graphic draws inside its rectangle that never moves
-  // or resizes anything (a label's text): only the batches holding this
-  // graphic are rebuilt, unless the UI can't tell that it is safe.
+  // A change to what a graphic draws (a label's text, a colour) or to where
+  // a rectangle sits and how big it is (a bar's fill): only the batches
+  // holding what is drawn there are rebuilt, without a layout pass, unless
+  // a layout group or fitter reads it or the UI can't tell that it is safe.
   void SetContentDirty();
   // Assigns and marks the content dirty only when the value really changes.
   template <class T>

@@ -24,9 +24,9 @@ void UiBehaviour::SetContentDirty() {
 }
 
 void UiSystem::MarkContentChanged(const UiBehaviour* component) {
-  if (dirty_) return;  // the whole UI is rebuilt anyway
-  if (std::find(contentChanged_.begin(), contentChanged_.end(), component) == contentChanged_.end())
-    contentChanged_.push_back(component);
+  // Graphics and rectangles are compared with their recorded revisions on
+  // the next update; nothing else is drawn, so anything else takes the full path.
+  if (!dynamic_cast<const Graphic*>(component) && !dynamic_cast<const RectTransform*>(component)) dirty_ = true;
 }
 
 bool UiHitEntry::Contains(Vec2 p) const {
@@ -92,39 +92,64 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 }
 
 // ---- change detection ------------------------------------------------------------
-namespace {
-template <class Fn>
-void WalkTree(const GameObject& o, Fn&& fn) {
-  fn(o);
-  if (!o.ActiveInHierarchy()) return;
-  for (auto& c : o.Children()) WalkTree(*c, fn);
-}
-}  // namespace
-
-void UiSystem::RecordTree() {
-  records_.clear();
-  for (Canvas* c : RootCanvases())
-    WalkTree(c->gameObject(), [this](const GameObject& o) {
-      records_.push_back({o.HandleId(), o.transform().Version(), o.ActiveInHierarchy()});
-    });
-}
-
-bool UiSystem::TreeChanged() const {
-  size_t i = 0;
-  bool changed = false;
-  for (Canvas* c : RootCanvases()) {
-    WalkTree(c->gameObject(), [&](const GameObject& o) {
-      if (changed) return;
-      if (i >= records_.size()) {
-        changed = true;
+bool UiSystem::CollectChanges(std::vector<Changed>& changed) {
+  changed.clear();
+  uint32_t i = 0;
+  bool full = false;
+  auto visit = [&](auto& self, GameObject& o, uint32_t depth, bool parentReshaped) -> void {
+    if (full) return;
+    if (i >= records_.size()) {
+      full = true;
+      return;
+    }
+    const uint32_t node = i++;
+    NodeRecord& r = records_[node];
+    if (r.id != o.HandleId() || r.depth != depth || r.active != o.ActiveInHierarchy()) {
+      full = true;
+      return;
+    }
+    if (!r.active) return;  // nothing under it is drawn, and showing it again rebuilds
+    const bool rectChanged = r.rect && r.rect->Revision() != r.rectRevision;
+    const bool redrawn = r.graphic && r.graphic->Revision() != r.graphicRevision;
+    // A canvas root is placed by the screen, and a group puts its children
+    // where it wants them whatever they were set to.
+    if (rectChanged && (r.root || r.placed)) {
+      full = true;
+      return;
+    }
+    // A new text may want another size from a fitter or its parent's group.
+    if (redrawn && (r.placed || r.fits)) {
+      full = true;
+      return;
+    }
+    // Where the layout pass would put the rectangle's Transform: at its
+    // pivot point in its (maybe reshaped) parent.
+    if (r.rect && (rectChanged || parentReshaped || o.transform().Version() != r.transformVersion))
+      r.rect->SyncSelf();
+    const bool reshaped = r.rect && (rectChanged || parentReshaped) && !(r.rect->Rect() == r.shape);
+    // Its own group lays its children out in it, a fitter sets its size:
+    // either needs the layout pass for a new shape.
+    if (reshaped && (r.groups || r.fits)) {
+      full = true;
+      return;
+    }
+    if (rectChanged) r.rectRevision = r.rect->Revision();  // set back as it was: nothing more to do
+    const bool moved = o.transform().Version() != r.transformVersion;
+    if (reshaped || moved || redrawn) {
+      // A clip rectangle that moves changes the keys of the batches under it.
+      if (r.clips || r.root) {
+        full = true;
         return;
       }
-      const NodeRecord& r = records_[i++];
-      changed = r.id != o.HandleId() || r.transformVersion != o.transform().Version() || r.active != o.ActiveInHierarchy();
-    });
-    if (changed) return true;
+      changed.push_back({&o, node});
+    }
+    for (auto& child : o.Children()) self(self, *child, depth + 1, reshaped);
+  };
+  for (Canvas* c : RootCanvases()) {
+    visit(visit, c->gameObject(), 0, false);
+    if (full) return false;
   }
-  return i != records_.size();
+  return i == records_.size();
 }
 
 bool UiSystem::UpdateIfNeeded() {
@@ -133,13 +158,16 @@ bool UiSystem::UpdateIfNeeded() {
     if (Engine* e = Engine::CurrentOrNull())
       for (Canvas* c : e->FindObjectsOfType<Canvas>()) RegisterCanvas(c);
   }
-  if (!dirty_) {
-    if (TreeChanged()) {
-      Rebuild();
-      return true;
+  if (!dirty_ && CollectChanges(changed_)) {
+    if (changed_.empty()) return false;
+    switch (RebatchChanged(changed_)) {
+      case Rebatch::Nothing:
+        return false;
+      case Rebatch::Partial:
+        return true;
+      case Rebatch::Full:
+        break;
     }
-    if (contentChanged_.empty()) return false;
-    if (RebatchChanged()) return true;
   }
   Rebuild();
   return true;
@@ -195,17 +223,18 @@ void UiSystem::Rebuild() {
   batchBoxes_.clear();
   hits_.clear();
   pieces_.clear();
-  contentChanged_.clear();
+  // Layout itself sets fields and moves transforms: the state after it,
+  // recorded while batching, is the baseline.
+  records_.clear();
   // Plain quads sample the atlas's white block, so they batch with the sprites.
   SpriteAtlas* atlas = SpriteAtlas::Current();
   white_ = atlas ? atlas->WhiteTexture() : nullptr;
   whiteUv_ = atlas ? atlas->WhiteUv() : Vec2(0);
   for (Canvas* c : roots) BatchCanvas(*c);
+  atlasGeneration_ = atlas_.Generation();
   lastRebatched_ = batches_.size();
   lastFull_ = true;
   SyncGlyphTextures();
-  // Layout itself sets fields and moves transforms: the state after it is the baseline.
-  RecordTree();
   dirty_ = false;
   ++batchRevision_;
 }
@@ -225,7 +254,38 @@ Vec4 Intersect(const Vec4& a, const Vec4& b) {
 }
 
 Color Mul(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+bool HasGroup(const GameObject& o) {
+  auto* g = o.GetComponent<LayoutGroup>();
+  return g && g->Enabled();
+}
+
+bool HasFitter(const GameObject& o) {
+  auto* f = o.GetComponent<ContentSizeFitter>();
+  return f && f->Enabled();
+}
 }  // namespace
+
+size_t UiSystem::PlaceInBatch(std::vector<BatchBoxes>& boxes, const BatchKey& key, const ScreenBox& box,
+                              size_t firstBatch) const {
+  // Join the latest batch of the same key when nothing drawn after that
+  // batch overlaps this part: the picture is the same as drawing in tree
+  // order, and a HUD of icons and labels that alternate between the sprite
+  // sheet and the glyph page costs a couple of draw calls instead of one per
+  // widget.
+  size_t target = boxes.size();
+  for (size_t j = boxes.size(); j-- > firstBatch;) {
+    if (key.Fits(batches_[j])) {
+      target = j;
+      break;
+    }
+    if (boxes[j].Overlaps(box)) break;
+    if (boxes.size() - j > kBatchLookBack) break;
+  }
+  if (target == boxes.size()) boxes.emplace_back();
+  boxes[target].Add(box);
+  return target;
+}
 
 void UiSystem::BatchCanvas(Canvas& canvas) {
   // Batches never reach back into an earlier canvas: canvases keep their order.
@@ -237,15 +297,28 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
     return Vec2(rect_utility::WorldToScreenPoint(cam, w, screenH));
   };
 
-  auto visit = [&](auto& self, GameObject& o, BatchState state) -> void {
+  auto visit = [&](auto& self, GameObject& o, uint32_t depth, BatchState state) -> void {
+    const size_t node = records_.size();
+    records_.push_back({o.HandleId(), o.transform().Version(), o.ActiveInHierarchy(), depth});
     if (!o.ActiveInHierarchy()) return;
     RectTransform* rt = o.GetComponent<RectTransform>();
+    {
+      NodeRecord& r = records_[node];
+      r.rect = rt;
+      r.rectRevision = rt ? rt->Revision() : 0;
+      r.root = &o == &canvas.gameObject();
+      r.placed = o.Parent() && HasGroup(*o.Parent());
+      r.groups = HasGroup(o);
+      r.fits = HasFitter(o);
+      r.shape = rt ? rt->Rect() : UiRect{};
+    }
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
       state.alpha *= g->Alpha();
       state.blocks = state.blocks && g->BlocksRaycasts();
     }
     const Mat4& m = o.transform().LocalToWorld();
     if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->Enabled() && rt) {
+      records_[node].clips = true;
       UiRect r = rt->Rect();
       Vec2 a = toScreen(m, r.Min()), b = toScreen(m, r.Max());
       Vec2 c = toScreen(m, Vec2(r.x, r.y + r.height)), d = toScreen(m, Vec2(r.x + r.width, r.y));
@@ -264,12 +337,22 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
       hit.clipRect = state.clip;
       auto corners = rt->LocalCorners();
       for (int i = 0; i < 4; ++i) hit.corners[i] = toScreen(m, Vec2(corners[i]));
+      {
+        NodeRecord& r = records_[node];
+        r.graphic = graphic;
+        r.graphicRevision = graphic->Revision();
+        r.hit = static_cast<int32_t>(hits_.size());
+        r.alpha = state.alpha;
+        r.firstPiece = static_cast<uint32_t>(pieces_.size());
+      }
       hits_.push_back(hit);
 
       Color tint = graphic->Tint();
       tint.a *= state.alpha;
       if (tint.a > 0) {
+        records_[node].drawn = true;
         const UiMesh& mesh = graphic->Mesh(this);
+        records_[node].meshVersion = graphic->MeshVersion();
         // The rectangle counts in every overlap test too, so that a label's
         // new text, which stays inside it, can be re-batched on its own.
         ScreenBox rectBox;
@@ -278,53 +361,45 @@ void UiSystem::BatchCanvas(Canvas& canvas) {
           const UiMeshPart& part = mesh.parts[partIndex];
           if (part.vertices.empty()) continue;
           const bool plain = part.texture == nullptr && !part.coverageAlpha && white_;
-          const Texture* texture = plain ? white_ : part.texture;
-          // Screen box of the part, for the overlap test below.
+          const BatchKey key{plain ? white_ : part.texture, part.coverageAlpha, state.clipped, state.clip};
+          // Screen box of the part, for the overlap test.
           ScreenBox box = rectBox;
           for (const UiLocalVertex& v : part.vertices) box.Add(toScreen(m, v.pos));
-          auto sameKey = [&](const UiBatch& b) {
-            return b.texture == texture && b.coverageAlpha == part.coverageAlpha && b.clip == state.clipped &&
-                   (!state.clipped || b.clipRect == state.clip);
-          };
-          // Join the latest batch of the same texture and clip when nothing
-          // drawn after that batch overlaps this part: the picture is the same
-          // as drawing in tree order, and a HUD of icons and labels that
-          // alternate between the sprite sheet and the glyph page costs a
-          // couple of draw calls instead of one per widget.
-          size_t target = batches_.size();
-          for (size_t j = batches_.size(); j-- > firstBatch;) {
-            if (sameKey(batches_[j])) {
-              target = j;
-              break;
-            }
-            if (batchBoxes_[j].Overlaps(box)) break;
-            if (batches_.size() - j > kBatchLookBack) break;
-          }
+          const size_t target = PlaceInBatch(batchBoxes_, key, box, firstBatch);
           if (target == batches_.size()) {
             batches_.emplace_back();
-            batchBoxes_.emplace_back();
             UiBatch& b = batches_.back();
-            b.texture = texture;
-            b.coverageAlpha = part.coverageAlpha;
-            b.clip = state.clipped;
-            b.clipRect = state.clip;
+            b.texture = key.texture;
+            b.coverageAlpha = key.coverageAlpha;
+            b.clip = key.clipped;
+            b.clipRect = key.clipRect;
           }
-          batchBoxes_[target].Add(box);
-          pieces_.push_back({graphic, partIndex, target, m, cam, state.alpha, plain, box});
+          pieces_.push_back({graphic, partIndex, target, firstBatch, m, cam, state.alpha, plain, key, box});
           Emit(batches_[target], part, pieces_.back());
+          ++records_[node].pieceCount;
         }
       }
     }
-    for (auto& child : o.Children()) self(self, *child, state);
+    for (auto& child : o.Children()) self(self, *child, depth + 1, state);
   };
-  visit(visit, canvas.gameObject(), BatchState{});
+  visit(visit, canvas.gameObject(), 0, BatchState{});
 }
 
-void UiSystem::Emit(UiBatch& b, const UiMeshPart& part, const Piece& piece) {
+void UiSystem::Emit(UiBatch& b, const UiMeshPart& part, Piece& piece) {
+  piece.firstVertex = static_cast<uint32_t>(b.vertices.size());
+  piece.firstIndex = static_cast<uint32_t>(b.indices.size());
+  piece.vertexCount = static_cast<uint32_t>(part.vertices.size());
+  piece.indexCount = static_cast<uint32_t>(part.indices.size());
+  b.vertices.resize(b.vertices.size() + part.vertices.size());
+  b.indices.resize(b.indices.size() + part.indices.size());
+  WriteInPlace(b, part, piece);
+}
+
+void UiSystem::WriteInPlace(UiBatch& b, const UiMeshPart& part, const Piece& piece) {
   const float screenH = screen_.y;
   Color tint = piece.graphic->Tint();
   tint.a *= piece.alpha;
-  auto base = static_cast<uint32_t>(b.vertices.size());
+  UiVertex* out = b.vertices.data() + piece.firstVertex;
   // Vertices of a part mostly share one colour: pack it once.
   Color lastColor = part.vertices.front().color;
   uint32_t lastPacked = PackRgba(Mul(lastColor, tint));
@@ -334,68 +409,127 @@ void UiSystem::Emit(UiBatch& b, const UiMeshPart& part, const Piece& piece) {
       lastPacked = PackRgba(Mul(lastColor, tint));
     }
     Vec2 screen(rect_utility::WorldToScreenPoint(piece.camera, Vec3(piece.model * Vec4(v.pos, 0, 1)), screenH));
-    b.vertices.push_back({screen, piece.plain ? whiteUv_ : v.uv, lastPacked});
+    *out++ = {screen, piece.plain ? whiteUv_ : v.uv, lastPacked};
   }
-  for (uint32_t i : part.indices) b.indices.push_back(base + i);
+  uint32_t* idx = b.indices.data() + piece.firstIndex;
+  for (uint32_t i : part.indices) *idx++ = piece.firstVertex + i;
 }
 
-namespace {
-// Whether a graphic's content can move or size anything: a fitter on it, or
-// a layout group above it that reads its preferred size.
-bool DrivesLayout(const Graphic& g) {
-  if (auto* f = g.gameObject().GetComponent<ContentSizeFitter>(); f && f->Enabled()) return true;
-  if (const GameObject* parent = g.gameObject().Parent())
-    if (auto* group = parent->GetComponent<LayoutGroup>(); group && group->Enabled()) return true;
-  return false;
-}
-}  // namespace
-
-bool UiSystem::RebatchChanged() {
-  std::vector<char> affected(batches_.size(), 0);
-  for (const UiBehaviour* changed : contentChanged_) {
-    auto first = std::find_if(pieces_.begin(), pieces_.end(), [&](const Piece& p) { return p.graphic == changed; });
-    // Nothing of it was drawn: whether it now needs a batch of its own is the full rebuild's call.
-    if (first == pieces_.end()) return false;
-    Graphic& g = *first->graphic;
-    if (!g.IsActiveAndEnabled() || DrivesLayout(g)) return false;
-    // Faded out by its tint: the full rebuild leaves it out of the batches.
-    if (g.Tint().a * first->alpha <= 0) return false;
+UiSystem::Rebatch UiSystem::RebatchChanged(const std::vector<Changed>& changed) {
+  const float screenH = screen_.y;
+  std::vector<uint32_t>& redraw = redraw_;
+  redraw.clear();
+  size_t firstMoved = pieces_.size();  // the earliest part whose screen box changed
+  for (const Changed& c : changed) {
+    NodeRecord& r = records_[c.node];
+    const Transform& t = c.object->transform();
+    const Mat4& m = t.LocalToWorld();
+    r.transformVersion = t.Version();
+    if (r.rect) r.shape = r.rect->Rect();
+    if (!r.graphic) continue;
+    Graphic& g = *r.graphic;
+    const bool redrawn = g.Revision() != r.graphicRevision;
+    r.graphicRevision = g.Revision();
+    UiHitEntry& hit = hits_[static_cast<size_t>(r.hit)];
+    const Canvas* canvas = hit.canvas.Get();
+    const UiCamera* cam = canvas ? canvas->WorldCamera() : nullptr;
+    auto corners = r.rect->LocalCorners();
+    for (int i = 0; i < 4; ++i)
+      hit.corners[i] = Vec2(rect_utility::WorldToScreenPoint(cam, Vec3(m * Vec4(Vec2(corners[i]), 0, 1)), screenH));
+    // Faded out by its tint, or back: whether it has a place in the batches
+    // is the full rebuild's call.
+    if ((g.Tint().a * r.alpha > 0) != r.drawn) return Rebatch::Full;
+    if (!r.drawn) continue;
     const UiMesh& mesh = g.Mesh(this);
-    auto piece = first;
+    const bool remeshed = g.MeshVersion() != r.meshVersion;
+    r.meshVersion = g.MeshVersion();
+    ScreenBox rectBox;
+    for (const Vec2& p : hit.corners) rectBox.Add(p);
+    uint32_t k = r.firstPiece;
+    const uint32_t end = r.firstPiece + r.pieceCount;
     for (size_t partIndex = 0; partIndex < mesh.parts.size(); ++partIndex) {
       const UiMeshPart& part = mesh.parts[partIndex];
       if (part.vertices.empty()) continue;
-      // The same parts, of the same textures, in the same order...
-      if (piece == pieces_.end() || piece->graphic != &g || piece->part != partIndex) return false;
-      const UiBatch& b = batches_[piece->batch];
+      // The same parts, of the same textures, in the same order: a part
+      // more or less needs a batch the full rebuild finds.
+      if (k == end) return Rebatch::Full;
+      Piece& piece = pieces_[k];
       const bool plain = part.texture == nullptr && !part.coverageAlpha && white_;
-      if (b.texture != (plain ? white_ : part.texture) || b.coverageAlpha != part.coverageAlpha || plain != piece->plain)
-        return false;
-      // ...and no further out than the box every later batching decision saw.
-      for (const UiLocalVertex& v : part.vertices) {
-        Vec2 p(rect_utility::WorldToScreenPoint(piece->camera, Vec3(piece->model * Vec4(v.pos, 0, 1)), screen_.y));
-        if (p.x < piece->box.lo.x || p.y < piece->box.lo.y || p.x > piece->box.hi.x || p.y > piece->box.hi.y)
-          return false;
+      if (piece.part != partIndex || plain != piece.plain || piece.key.texture != (plain ? white_ : part.texture) ||
+          piece.key.coverageAlpha != part.coverageAlpha)
+        return Rebatch::Full;
+      if (redrawn || remeshed || piece.model != m) {
+        piece.model = m;
+        ScreenBox box = rectBox;
+        for (const UiLocalVertex& v : part.vertices)
+          box.Add(Vec2(rect_utility::WorldToScreenPoint(cam, Vec3(m * Vec4(v.pos, 0, 1)), screenH)));
+        if (!(box == piece.box)) {
+          piece.box = box;
+          firstMoved = std::min<size_t>(firstMoved, k);
+        }
+        redraw.push_back(k);
       }
-      affected[piece->batch] = 1;
-      ++piece;
+      ++k;
     }
-    if (piece != pieces_.end() && piece->graphic == &g) return false;  // fewer parts than before
+    if (k != end) return Rebatch::Full;
   }
-  lastRebatched_ = 0;
-  for (size_t b = 0; b < batches_.size(); ++b) {
-    if (!affected[b]) continue;
-    batches_[b].vertices.clear();
-    batches_[b].indices.clear();
-    for (const Piece& p : pieces_)
-      if (p.batch == b) Emit(batches_[b], p.graphic->Mesh(this).parts[p.part], p);
-    ++lastRebatched_;
+  // New texts may have filled the glyph atlas, which starts over: every
+  // label's glyphs moved.
+  if (atlas_.Generation() != atlasGeneration_) return Rebatch::Full;
+  if (redraw.empty()) return Rebatch::Nothing;
+
+  // A part that moved or grew may now overlap a batch it used to join past,
+  // or one a later part joined past it: replay the merging from the first
+  // such part and keep the batches only when every part lands where it did.
+  if (firstMoved < pieces_.size()) {
+    std::vector<BatchBoxes>& boxes = replayBoxes_;
+    const size_t made = firstMoved == 0 ? 0 : std::max_element(pieces_.begin(), pieces_.begin() + firstMoved,
+                                                                [](const Piece& a, const Piece& b) {
+                                                                  return a.batch < b.batch;
+                                                                })->batch + 1;
+    boxes.resize(made);
+    for (BatchBoxes& b : boxes) {
+      b.bounds = ScreenBox{};
+      b.boxes.clear();
+    }
+    for (size_t k = 0; k < firstMoved; ++k) boxes[pieces_[k].batch].Add(pieces_[k].box);
+    for (size_t k = firstMoved; k < pieces_.size(); ++k) {
+      const Piece& p = pieces_[k];
+      if (PlaceInBatch(boxes, p.key, p.box, p.firstBatch) != p.batch) return Rebatch::Full;
+    }
+    if (boxes.size() != batches_.size()) return Rebatch::Full;
+    std::swap(batchBoxes_, boxes);
   }
-  contentChanged_.clear();
+
+  // Parts that kept their vertex and index counts are written over in
+  // place; a batch where one changed is written again from the start.
+  std::vector<char>& touched = touched_;
+  touched.assign(batches_.size(), 0);  // 1 written in place, 2 written again
+  for (uint32_t k : redraw) {
+    const Piece& p = pieces_[k];
+    const UiMeshPart& part = p.graphic->Mesh(this).parts[p.part];
+    if (part.vertices.size() != p.vertexCount || part.indices.size() != p.indexCount) touched[p.batch] = 2;
+    else if (!touched[p.batch]) touched[p.batch] = 1;
+  }
+  bool again = false;
+  for (size_t b = 0; b < batches_.size(); ++b)
+    if (touched[b] == 2) {
+      batches_[b].vertices.clear();
+      batches_[b].indices.clear();
+      again = true;
+    }
+  if (again)
+    for (Piece& p : pieces_)
+      if (touched[p.batch] == 2) Emit(batches_[p.batch], p.graphic->Mesh(this).parts[p.part], p);
+  for (uint32_t k : redraw) {
+    const Piece& p = pieces_[k];
+    if (touched[p.batch] == 1) WriteInPlace(batches_[p.batch], p.graphic->Mesh(this).parts[p.part], p);
+  }
+  lastRebatched_ = static_cast<size_t>(std::count_if(touched.begin(), touched.end(), [](char c) { return c != 0; }));
   lastFull_ = false;
   SyncGlyphTextures();
   ++batchRevision_;
-  return true;
+  return Rebatch::Partial;
 }
 
 const Texture* UiSystem::GlyphPageTexture(int page) {

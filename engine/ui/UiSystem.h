@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/text/FontLibrary.h"
 #include "engine/ui/text/GlyphAtlas.h"
 #include "engine/ui/text/TextLayoutCache.h"
@@ -62,8 +63,11 @@ class PointerRouter {
 
 // The UI module's frame work: input routing at the start of the frame,
 // layout and batching in the render phase. Layout and batches are rebuilt
-// only when a UI component changed, a UI object moved, was (de)activated,
-// added, removed or reordered, or the screen size changed.
+// only when a UI component changed, a UI object was (de)activated, added,
+// removed or reordered, or the screen size changed. A graphic's new text or
+// colour, a turned or moved object and a resized rectangle that no layout
+// group or fitter reads re-batch only the batches they draw into, without
+// a layout pass, whenever that gives the same batches as a whole rebuild.
 class UiSystem : public EngineSystem {
  public:
   // fonts may be shared (tests, tools); null loads the game's fonts on first use.
@@ -81,7 +85,8 @@ class UiSystem : public EngineSystem {
 
   // Anything a UI component changed: rebuild before the next use.
   void MarkDirty() { dirty_ = true; }
-  // Only what this component draws changed (see UiBehaviour::SetContentDirty).
+  // Only what a graphic draws or where a rectangle sits changed (see
+  // UiBehaviour::SetContentDirty); the next update finds it by revision.
   void MarkContentChanged(const UiBehaviour* component);
   // Batches rebuilt by the last update that rebuilt any, and whether that
   // was the whole UI (tests, the developer overlay).
@@ -117,16 +122,35 @@ class UiSystem : public EngineSystem {
   std::vector<Canvas*> RootCanvases() const;  // in draw order
 
  private:
+  // One object of a canvas tree as the last batching saw it, in tree order
+  // (inactive objects included, their children not).
   struct NodeRecord {
     uint64_t id;
     uint64_t transformVersion;
     bool active;
+    uint32_t depth = 0;  // with the ids in tree order, tells a moved-in child from a sibling
+    RectTransform* rect = nullptr;
+    uint64_t rectRevision = 0;
+    Graphic* graphic = nullptr;  // drawn (has a hit entry) when set
+    uint64_t graphicRevision = 0;
+    uint64_t meshVersion = 0;
+    int32_t hit = -1;
+    uint32_t firstPiece = 0, pieceCount = 0;
+    float alpha = 1;     // of the canvas groups above it
+    bool drawn = false;  // its tint left it visible
+    bool root = false;   // a root canvas: placed by the screen
+    bool clips = false;  // an enabled RectMask2D on it
+    bool placed = false;  // a layout group on its parent sets its rectangle
+    bool groups = false;  // its own layout group places its children in it
+    bool fits = false;    // its own size fitter sizes it to its content
+    UiRect shape{};       // its rectangle in its own space
   };
   // Screen rectangles drawn by each batch, for merging out of tree order.
   struct ScreenBox {
     Vec2 lo{1e30f}, hi{-1e30f};
     void Add(Vec2 p);
     bool Overlaps(const ScreenBox& o) const;
+    bool operator==(const ScreenBox&) const = default;
   };
   struct BatchBoxes {
     ScreenBox bounds;
@@ -135,27 +159,57 @@ class UiSystem : public EngineSystem {
     bool Overlaps(const ScreenBox& b) const;
   };
   static constexpr size_t kBatchLookBack = 32;
+  // What a batch is drawn with: parts join only a batch of the same key.
+  struct BatchKey {
+    const Texture* texture = nullptr;
+    bool coverageAlpha = false;
+    bool clipped = false;
+    Vec4 clipRect{0};
+    bool Fits(const UiBatch& b) const {
+      return b.texture == texture && b.coverageAlpha == coverageAlpha && b.clip == clipped &&
+             (!clipped || b.clipRect == clipRect);
+    }
+  };
   // One mesh part of a graphic as it went into a batch, in drawing order.
   struct Piece {
     Graphic* graphic;
     size_t part;  // index in the graphic's mesh parts
     size_t batch;
+    size_t firstBatch;  // its canvas's first batch: merging never reaches further back
     Mat4 model;
     const UiCamera* camera;
     float alpha;     // of the canvas groups above it
     bool plain;      // untextured: drawn from the sprite atlas's white block
+    BatchKey key;
     ScreenBox box;   // what the overlap tests saw: the part and its rectangle
+    uint32_t firstVertex = 0, vertexCount = 0;  // where it sits in its batch
+    uint32_t firstIndex = 0, indexCount = 0;
   };
+  // A changed object found by CollectChanges, and its record.
+  struct Changed {
+    GameObject* object;
+    uint32_t node;
+  };
+  enum class Rebatch { Full, Partial, Nothing };
   void Rebuild();
   void BatchCanvas(Canvas& canvas);
-  // Rebuilds only the batches of graphics whose content changed; false when
-  // that cannot give the same picture as a full rebuild.
-  bool RebatchChanged();
-  struct Piece;
-  void Emit(UiBatch& b, const UiMeshPart& part, const Piece& piece);
+  // The batch a part with this key and screen box joins among `boxes` (the
+  // batches made so far); boxes.size() for a new one, which it adds.
+  size_t PlaceInBatch(std::vector<BatchBoxes>& boxes, const BatchKey& key, const ScreenBox& box,
+                      size_t firstBatch) const;
+  // Walks the canvases against the records: false when something changed
+  // that only a layout pass and a whole batching can settle. Otherwise the
+  // objects whose placement, rectangle or drawing changed are listed, and
+  // rectangles under a resized one are re-placed in their parents.
+  bool CollectChanges(std::vector<Changed>& changed);
+  // Rebuilds only the batches the changed objects draw into, when that gives
+  // the very batches a whole rebuild would.
+  Rebatch RebatchChanged(const std::vector<Changed>& changed);
+  // Appends a part to its batch, noting where it went.
+  void Emit(UiBatch& b, const UiMeshPart& part, Piece& piece);
+  // Writes a part's vertices and indices over its place in the batch.
+  void WriteInPlace(UiBatch& b, const UiMeshPart& part, const Piece& piece);
   void SyncGlyphTextures();
-  bool TreeChanged() const;
-  void RecordTree();
 
   std::shared_ptr<FontLibrary> fonts_;
   bool fontsLoaded_ = false;
@@ -173,7 +227,12 @@ class UiSystem : public EngineSystem {
   std::vector<UiBatch> batches_;
   std::vector<BatchBoxes> batchBoxes_;  // parallel to batches_
   std::vector<Piece> pieces_;
-  std::vector<const UiBehaviour*> contentChanged_;
+  // Scratch for the partial path, kept to spare allocations every frame.
+  std::vector<Changed> changed_;
+  std::vector<uint32_t> redraw_;
+  std::vector<BatchBoxes> replayBoxes_;
+  std::vector<char> touched_;
+  uint64_t atlasGeneration_ = 0;  // of the glyph atlas when the texts were batched
   const Texture* white_ = nullptr;
   Vec2 whiteUv_{0};
   size_t lastRebatched_ = 0;

@@ -125,7 +125,7 @@ TEST_F(TextWidget, RebuildsOnlyWhenSomethingChanged) {
       {"colour", [&] { a->SetColor(Color(1, 0, 0, 1)); }},
       {"sibling order", [&] { a->gameObject().SetAsLastSibling(); }},
       {"activation", [&] { a->gameObject().SetActive(false); }},
-      {"transform", [&] { a->gameObject().transform().SetLocalPosition(Vec3(5, 5, 0)); }},
+      {"transform", [&] { label->gameObject().transform().SetLocalRotation(QuatFromEuler(Vec3(0, 0, 30))); }},
       {"screen size", [&] { ui->SetScreenSize(1280, 720); }},
   };
   for (const Change& c : changes) {
@@ -180,12 +180,14 @@ TEST_F(TextWidget, NewTextRebatchesItsOwnBatchAndDrawsWhatAFullRebuildDraws) {
       {"tinted out of sight", [&] { gauge->SetTint(Color(1, 1, 1, 0)); }, 0},
       {"tinted back", [&] { gauge->SetTint(Color(1, 1, 1, 1)); }, 0},
       {"wrapped inside its box", [&] { speed->SetText(std::string(60, 'W')); }, 1},
+      // Past its box it overlaps what is drawn after it: the merging is
+      // replayed, and still lands every part where it was.
       {"far past its box on one line", [&] {
          speed->SetText("速度 92");
          speed->SetWordWrap(false);
          ui->UpdateIfNeeded();
          speed->SetText(std::string(60, 'W'));
-       }, 0},
+       }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/ui/RectTransform.h"
@@ -214,6 +215,56 @@ TEST_F(GaugeScene, SpeedometerNeedleSweepsTheScaleAndStopsAtItsEnds) {
     EXPECT_NEAR(speed->NeedleAngle(), c.angle, 0.5f);
     EXPECT_EQ(speed->readout->GetText(), c.text);
   }
+}
+
+// Speeding up with the tank draining: the needle turns, the readout and the
+// counter's wheels change every frame, and each of those frames re-batches
+// only what moved, drawing what a whole rebuild of the canvas draws.
+TEST_F(GaugeScene, DrivingFramesRebatchOnlyTheGaugesAndDrawWhatAWholeRebuildDraws) {
+  UiSystem* ui = engine.System<UiSystem>();
+  counter->SetRaw(1234.5f);
+  speed->SetValue(20);
+  fuel->SetValue(0.6f);
+  Frames(30);
+  int partial = 0;
+  float lastAngle = speed->NeedleAngle();
+  std::string lastReadout = speed->readout->GetText();
+  int turned = 0, redrawn = 0;
+  for (int frame = 1; frame <= 90; ++frame) {
+    SCOPED_TRACE(frame);
+    speed->SetValue(20 + frame);
+    counter->SetRaw(1234.5f + frame * 0.02f);
+    fuel->SetValue(0.6f - frame * 0.004f);
+    const uint64_t revision = ui->BatchRevision();
+    Frames(1);
+    if (ui->BatchRevision() == revision) continue;
+    EXPECT_FALSE(ui->LastUpdateWasFull());
+    ++partial;
+    turned += speed->NeedleAngle() != lastAngle;
+    redrawn += speed->readout->GetText() != lastReadout;
+    lastAngle = speed->NeedleAngle();
+    lastReadout = speed->readout->GetText();
+    if (frame % 15 != 0) continue;
+    const std::vector<UiBatch> quick = ui->Batches();
+    ui->ForceLayoutNow();
+    const std::vector<UiBatch>& full = ui->Batches();
+    ASSERT_EQ(quick.size(), full.size());
+    for (size_t b = 0; b < full.size(); ++b) {
+      EXPECT_EQ(quick[b].texture, full[b].texture) << "batch " << b;
+      EXPECT_EQ(quick[b].clipRect, full[b].clipRect) << "batch " << b;
+      EXPECT_EQ(quick[b].indices, full[b].indices) << "batch " << b;
+      ASSERT_EQ(quick[b].vertices.size(), full[b].vertices.size()) << "batch " << b;
+      for (size_t v = 0; v < full[b].vertices.size(); ++v) {
+        EXPECT_EQ(quick[b].vertices[v].pos, full[b].vertices[v].pos) << "batch " << b << " vertex " << v;
+        EXPECT_EQ(quick[b].vertices[v].uv, full[b].vertices[v].uv) << "batch " << b << " vertex " << v;
+        EXPECT_EQ(quick[b].vertices[v].rgba, full[b].vertices[v].rgba) << "batch " << b << " vertex " << v;
+      }
+    }
+  }
+  EXPECT_GT(partial, 80);
+  EXPECT_GT(turned, 80);   // the needle follows the rising speed
+  EXPECT_GT(redrawn, 80);  // one km/h more every frame
+  EXPECT_EQ(speed->readout->GetText(), "110");
 }
 
 }  // namespace
