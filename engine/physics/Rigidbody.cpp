@@ -109,15 +109,33 @@ void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {
   if (rec_->inWorld) world_->GetImpl().world.updateSingleAabb(&rb);
 }
 
+namespace {
+// Where a body Bullet leaves alone stands in physics: its transform, carried
+// by the physics pose of the body it rides on.
+btTransform DormantPose(const Rigidbody& body) {
+  const Transform& t = body.Owner()->transform();
+  btTransform pose = MakeTransform(t.Position(), t.Rotation());
+  if (const BodyRecord* carrier = WorldParts::CarrierOf(*body.World(), body.Owner())) {
+    const Transform& ct = carrier->owner->transform();
+    pose = carrier->SceneFromPhysics(carrier->rb->getWorldTransform()) *
+           MakeTransform(ct.Position(), ct.Rotation()).inverse() * pose;
+  }
+  return pose;
+}
+}  // namespace
+
 Vec3 Rigidbody::Position() const {
+  if (rec_ && rec_->dormant) return ToWr(DormantPose(*this).getOrigin());
   return rec_ ? ToWr(rec_->SceneFromPhysics(rec_->rb->getWorldTransform()).getOrigin()) : Owner()->transform().Position();
 }
 Quat Rigidbody::Rotation() const {
+  if (rec_ && rec_->dormant) return ToWr(DormantPose(*this).getRotation());
   return rec_ ? ToWr(rec_->SceneFromPhysics(rec_->rb->getWorldTransform()).getRotation())
               : Owner()->transform().Rotation();
 }
 
 Vec3 Rigidbody::WorldCenterOfMass() const {
+  if (rec_ && rec_->dormant) return ToWr(rec_->PhysicsFromScene(DormantPose(*this)).getOrigin());
   if (rec_) return ToWr(rec_->rb->getWorldTransform().getOrigin());
   return Owner()->transform().Position();
 }

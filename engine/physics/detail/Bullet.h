@@ -136,6 +136,9 @@ struct BodyRecord {
   btTransform stepStart = btTransform::getIdentity();  // Bullet's pose when the current step began
   bool restShown = false;  // asleep, and its transform shows where it sleeps: nothing to interpolate
   bool blownUp = false;    // went non-finite once and was put back (warned once)
+  // Kinematic with no shape and no joint: left where it was in Bullet, its
+  // transform is the truth (Rigidbody reads it from there).
+  bool dormant = false;
   // Asleep in Bullet with prevPose, currPose and stepStart all at its pose:
   // the write-back has nothing to do for it until it moves or wakes.
   bool restRecorded = false;

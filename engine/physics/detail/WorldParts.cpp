@@ -609,6 +609,18 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       }
       continue;
     }
+    if (b->dormant) {
+      // A part left where it was mounted while it had nothing to collide
+      // with (taken off now): Bullet gets it where the scene has it.
+      b->dormant = false;
+      const btTransform pose = b->PhysicsFromScene(ScenePose(t));
+      rb.setWorldTransform(pose);
+      rb.setInterpolationWorldTransform(pose);
+      b->prevPose = b->currPose = pose;
+      b->writtenVersion = t.Version();
+      ++b->poseCount;
+      if (b->inWorld) m.world.updateSingleAabb(&rb);
+    }
     if (b->movePending) {
       // The move is of the object's origin; Bullet's frame is at the centre of mass.
       btTransform scene = b->SceneFromPhysics(rb.getWorldTransform());
@@ -722,14 +734,27 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
     if (!body.isKinematic_) continue;
     Transform& t = body.transform();
     b->writtenVersion = t.Version();
-    if (!RiderMayHaveMoved(w, b->follow, body.Owner())) continue;
+    const bool moved = RiderMayHaveMoved(w, b->follow, body.Owner());  // (finds its carrier again if need be)
+    // A kinematic body riding on a moving one with nothing to collide with
+    // and no joint (a part mounted on a car: its colliders are off) is
+    // touched by nothing in Bullet; it stays where it is until it has a
+    // shape or a joint again, and then arrives where it belongs without
+    // sweeping there. Its physics pose is the carrier's frame times its
+    // transform (Rigidbody reads it so).
+    if (b->children.empty() && b->joints.empty() && b->follow.carrier) {
+      b->dormant = true;
+      continue;
+    }
+    const bool waking = b->dormant;
+    b->dormant = false;
+    if (!waking && !moved) continue;
     btRigidBody& rb = *b->rb;
     btTransform target = b->PhysicsFromScene(onCarrier(b->follow.carrier, ScenePose(t)));
     RiderFollowed(b->follow, body.Owner());
     if (SameTransform(target, rb.getWorldTransform())) continue;
     WakeMoved(w, *b);
     rb.setWorldTransform(target);
-    if ((target.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()).length() > kKinematicJump)
+    if (waking || (target.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()).length() > kKinematicJump)
       rb.setInterpolationWorldTransform(target);
     b->prevPose = b->currPose = target;
     if (b->inWorld) m.world.updateSingleAabb(&rb);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -264,6 +265,70 @@ TEST(LooseBodySweep, FastHoodIsPutBackUnderWhereItFell) {
   EXPECT_GT(lowest, -0.02f) << "went into the ground";
   EXPECT_LT(drift, 0.05f) << "put back off to one side";
   EXPECT_LT(bottom(), 0.05f) << "never landed";
+}
+
+// A part mounted on a driving car with its colliders off has nothing for
+// Bullet to do; whatever brings it back to life finds it where the car has
+// carried it: its collider switched on (a ray meets it at once), its body
+// let go as a loose part (it starts there, at the car's speed at most), or a
+// joint to it (the hand pulls from where it is).
+TEST_F(RidingBodyTest, AnIdlePartOnADrivingCarComesBackWhereTheCarCarriedIt) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* part, Rigidbody* body, Collider* box)> wake;
+    bool drawnBetweenSteps = true;  // the car's transform interpolated between steps
+  };
+  auto letGo = [](GameObject*, Rigidbody* body, Collider* box) {
+    box->SetEnabled(true);
+    body->SetKinematic(false);
+  };
+  const Case cases[] = {
+      {"ColliderOn", [](GameObject*, Rigidbody*, Collider* box) { box->SetEnabled(true); }},
+      {"LetGo", letGo},
+      {"LetGoFromACarDrawnAtItsSteps", letGo, false},
+      {"Jointed",
+       [](GameObject* part, Rigidbody*, Collider*) {
+         GameObject* held = part->CreateChild("Held");
+         held->SetParent(nullptr);
+         held->AddComponent<SphereCollider>()->SetRadius(0.1f);
+         held->AddComponent<Rigidbody>()->SetMass(1);
+         auto* joint = held->AddComponent<ConfigurableJoint>();
+         joint->SetConnectedBody(part->GetComponent<Rigidbody>());
+         joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    if (!c.drawnBetweenSteps) carBody->SetInterpolation(RigidbodyInterpolation::None);
+    auto* box = part->AddComponent<BoxCollider>();
+    box->SetSize({0.4f, 0.4f, 0.4f});
+    box->SetEnabled(false);
+    Steps(2);
+    const Vec3 start = partBody->Position();
+    carBody->SetVelocity({0, 0, 12});
+    Steps(40);
+    const Vec3 carried = part->transform().Position();
+    ASSERT_GT(carried.z - start.z, 8.0f);
+    c.wake(part, partBody, box);
+    Steps(1);
+    // One step on from where it was carried (12 m/s: 0.24 m), not back where it was mounted.
+    EXPECT_LT(glm::distance(partBody->Position(), carried), 0.5f);
+    EXPECT_LT(glm::length(partBody->Velocity()), 13.0f) << "the part was flung from where it was mounted";
+    if (box->Enabled()) {
+      RaycastHit hit;
+      // Where physics has the car (its transform is drawn between steps).
+      const Vec3 at = partBody->Position();
+      ASSERT_TRUE(Physics::Raycast(Ray{at + Vec3(0, 3, 0), {0, -1, 0}}, 3, hit, Layers::kDefaultRaycastMask,
+                                   QueryTriggers::Ignore));
+      EXPECT_EQ(hit.collider, box) << "the ray found " << hit.collider->Owner()->Name();
+    }
+    if (GameObject* held = engine.Scenes().ActiveScene()->FindAnywhere("Held")) {
+      Steps(20);
+      EXPECT_LT(glm::distance(held->transform().Position(), part->transform().Position()), 1.0f)
+          << "the joint pulled towards where the part was mounted";
+    }
+  }
 }
 
 }  // namespace
