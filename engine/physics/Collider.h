@@ -25,9 +25,15 @@ class Collider : public Component {
   ~Collider() override;
 
   bool IsTrigger() const { return isTrigger_; }
-  void SetTrigger(bool trigger) { isTrigger_ = trigger; }
+  void SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    ShapeChanged();
+  }
   const Vec3& Center() const { return center_; }
-  void SetCenter(const Vec3& c) { center_ = c; }
+  void SetCenter(const Vec3& c) {
+    center_ = c;
+    ShapeChanged();
+  }
 
   // Axis-aligned world bounds of the collider as it stands now.
   Bounds WorldBounds() const;
@@ -37,6 +43,10 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void FieldsWritten() override { ShapeChanged(); }
+  // Bumped by every change of what the shape is built from (the physics
+  // world reads the shape's values again only when it moved on).
+  uint64_t ShapeRevision() const { return shapeRevision_; }
 
   static void DescribeFields(FieldList<Collider>& f) {
     f.Add("isTrigger", &Collider::isTrigger_).Add("center", &Collider::center_);
@@ -49,12 +59,14 @@ class Collider : public Component {
 
  protected:
   Collider() = default;
+  void ShapeChanged() { ++shapeRevision_; }
 
  private:
   friend class PhysicsWorld;
   friend struct physics_detail::WorldParts;
   bool isTrigger_ = false;
   Vec3 center_{0};
+  uint64_t shapeRevision_ = 0;
   PhysicsWorld* world_ = nullptr;
   physics_detail::ColliderRecord* rec_ = nullptr;
 };
@@ -63,7 +75,10 @@ class BoxCollider : public Collider {
   WR_COMPONENT(BoxCollider)
  public:
   const Vec3& Size() const { return size_; }
-  void SetSize(const Vec3& s) { size_ = s; }
+  void SetSize(const Vec3& s) {
+    size_ = s;
+    ShapeChanged();
+  }
   void BuildShape(physics_detail::ShapeBuild& out, const Vec3& scale) const override;
   void Signature(physics_detail::ShapeSignature& sig) const override;
   static void DescribeFields(FieldList<BoxCollider>& f) { f.Add("size", &BoxCollider::size_); }
@@ -76,7 +91,10 @@ class SphereCollider : public Collider {
   WR_COMPONENT(SphereCollider)
  public:
   float Radius() const { return radius_; }
-  void SetRadius(float r) { radius_ = r; }
+  void SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
   void BuildShape(physics_detail::ShapeBuild& out, const Vec3& scale) const override;
   void Signature(physics_detail::ShapeSignature& sig) const override;
   static void DescribeFields(FieldList<SphereCollider>& f) { f.Add("radius", &SphereCollider::radius_); }
@@ -90,11 +108,20 @@ class CapsuleCollider : public Collider {
   WR_COMPONENT(CapsuleCollider)
  public:
   float Radius() const { return radius_; }
-  void SetRadius(float r) { radius_ = r; }
+  void SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
   float Height() const { return height_; }
-  void SetHeight(float h) { height_ = h; }
+  void SetHeight(float h) {
+    height_ = h;
+    ShapeChanged();
+  }
   int Direction() const { return direction_; }
-  void SetDirection(int axis) { direction_ = axis < 0 || axis > 2 ? 1 : axis; }
+  void SetDirection(int axis) {
+    direction_ = axis < 0 || axis > 2 ? 1 : axis;
+    ShapeChanged();
+  }
   void BuildShape(physics_detail::ShapeBuild& out, const Vec3& scale) const override;
   void Signature(physics_detail::ShapeSignature& sig) const override;
   static void DescribeFields(FieldList<CapsuleCollider>& f) {
@@ -122,9 +149,15 @@ class MeshCollider : public Collider {
   WR_COMPONENT(MeshCollider)
  public:
   const std::shared_ptr<const CollisionMesh>& Mesh() const { return mesh_; }
-  void SetMesh(std::shared_ptr<const CollisionMesh> mesh) { mesh_ = std::move(mesh); }
+  void SetMesh(std::shared_ptr<const CollisionMesh> mesh) {
+    mesh_ = std::move(mesh);
+    ShapeChanged();
+  }
   bool Convex() const { return convex_; }
-  void SetConvex(bool convex) { convex_ = convex; }
+  void SetConvex(bool convex) {
+    convex_ = convex;
+    ShapeChanged();
+  }
   void BuildShape(physics_detail::ShapeBuild& out, const Vec3& scale) const override;
   void Signature(physics_detail::ShapeSignature& sig) const override;
   static void DescribeFields(FieldList<MeshCollider>& f) {

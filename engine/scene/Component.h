@@ -45,6 +45,9 @@ class Component : public EngineObject {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+  // Tools wrote one of its listed fields directly (the playtest console):
+  // what caches a value derived from its fields forgets it.
+  virtual void FieldsWritten() {}
 
   // Timed routines run while the object is active, even if this component is
   // disabled; they stop when the object is deactivated or destroyed.

@@ -178,6 +178,10 @@ TEST_F(Runner, ViewAimAndWalking) {
   Outcome blocked = Do("aim Hidden");
   EXPECT_EQ(blocked.kind, kFail);
   EXPECT_NE(blocked.message.find("Wall"), std::string::npos) << blocked.message;
+  // A collider written from the console takes its new shape: the wall's
+  // box moved aside no longer hides what stands behind it.
+  Sequence({{"set #Wall BoxCollider.center (2,0,0)", kOk}, {"frames 2", kOk}, {"aim Hidden", kOk},
+            {"set #Wall BoxCollider.center (0,0,0)", kOk}, {"frames 2", kOk}, {"aim Hidden", kFail}});
 
   Sequence({{"walkto 2 3", kOk}});
   Vec3 p = player->transform().Position();

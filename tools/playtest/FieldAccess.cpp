@@ -100,6 +100,7 @@ struct Target {
   const FieldInfo* field = nullptr;
   void* instance = nullptr;
   const StaticFieldInfo* statik = nullptr;
+  Component* component = nullptr;  // whose field it is
   GameObject* builtinObject = nullptr;
   std::string builtinType;
   std::vector<FieldStep> steps;
@@ -160,6 +161,7 @@ bool FindTarget(GameObject* object, std::string_view spec, Target& t, std::strin
     return false;
   }
   t.instance = owner->cast(c);
+  t.component = c;
   return true;
 }
 
@@ -170,7 +172,9 @@ Json ReadWhole(const Target& t) {
 
 bool WriteWhole(const Target& t, const Json& v, std::string* why) {
   if (t.statik) return t.statik->set(v, why);
-  return t.field->set(t.instance, v, why);
+  if (!t.field->set(t.instance, v, why)) return false;
+  if (t.component) t.component->FieldsWritten();
+  return true;
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ struct ColliderRecord {
   uint64_t inBodyLead = ~0ull;
   uint64_t inBodyHierarchy = ~0ull;
   RiderFollow follow;  // own objects riding on a body
+  // The collider's shape revision, the hierarchy and the bodies' layout as
+  // of the last reading of its signature.
+  uint64_t signedRevision = ~0ull, signedHierarchy = ~0ull, signedLayout = ~0ull;
   // The owner's lossy scale as of its transform's scale version `scaleVersion`.
   uint64_t scaleVersion = ~0ull;
   Vec3 lossyScale{1};

@@ -557,21 +557,32 @@ bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
   const uint64_t hierarchy = Transform::HierarchyVersion();
   for (ColliderRecord* rec : m.colliders) {
     Collider& c = *rec->owner;
-    ShapeSignature sig;
-    c.Signature(sig);
-    sig.Push(c.center_);
     const Transform& t = c.Owner()->transform();
-    if (rec->scaleVersion != t.ScaleVersion()) {
-      rec->lossyScale = t.LossyScale();
-      rec->scaleVersion = t.ScaleVersion();
-    }
-    sig.Push(rec->lossyScale);
-    if (!rec->built || !(sig == rec->signature) || rec->trigger != c.isTrigger_) {
-      if (rec->attached) Detach(w, *rec);
-      rec->signature = sig;
-      rec->built = false;
-      changed = true;
-      continue;
+    // The shape's values are read again only when one of them may have
+    // changed: a setter or a tool wrote the collider, its scale changed, or
+    // bodies and parents moved round (a mesh is built differently on a body).
+    const bool same = rec->built && rec->signedRevision == c.ShapeRevision() && rec->scaleVersion == t.ScaleVersion() &&
+                      rec->signedHierarchy == hierarchy && rec->signedLayout == bodyLayout;
+    if (!same) {
+      ShapeSignature sig;
+      c.Signature(sig);
+      sig.Push(c.center_);
+      if (rec->scaleVersion != t.ScaleVersion()) {
+        rec->lossyScale = t.LossyScale();
+        rec->scaleVersion = t.ScaleVersion();
+      }
+      sig.Push(rec->lossyScale);
+      const bool rebuild = !rec->built || !(sig == rec->signature) || rec->trigger != c.isTrigger_;
+      rec->signedRevision = c.ShapeRevision();
+      rec->signedHierarchy = hierarchy;
+      rec->signedLayout = bodyLayout;
+      if (rebuild) {
+        if (rec->attached) Detach(w, *rec);
+        rec->signature = sig;
+        rec->built = false;
+        changed = true;
+        continue;
+      }
     }
     // A child collider moved relative to its body: the compound must follow.
     if (rec->attached && rec->body && !rec->object && c.Owner() != rec->body->Owner()) {

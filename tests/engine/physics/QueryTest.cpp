@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "PhysicsFixture.h"
@@ -257,6 +258,52 @@ TEST_F(PhysicsScene, RaysMeetBoxesExactlyWhereTheyEnter) {
     ASSERT_TRUE(PhysicsArea(around, nullptr).Raycast(c.ray, c.length, area));
     EXPECT_EQ(area.collider, world.collider);
     EXPECT_LT(glm::distance(area.point, world.point), 1e-5f);
+  }
+}
+
+}  // namespace
+}  // namespace wr::test
+
+namespace wr::test {
+namespace {
+
+// A collider's new values reach the physics world by the next step, whichever
+// setter made them: a ray 1 m to the side of a 1 m box at the origin misses
+// it before and hits it after (or the other way round).
+TEST_F(PhysicsScene, ColliderSettersReshapeWhatRaysMeet) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> change;
+    bool hitsAfter;
+    bool ball = false;  // a ball of radius 0.5 instead of the box
+  };
+  const Case cases[] = {
+      {"Size", [](GameObject* o) { o->GetComponent<BoxCollider>()->SetSize({3, 1, 1}); }, true},
+      {"Center", [](GameObject* o) { o->GetComponent<BoxCollider>()->SetCenter({1, 0, 0}); }, true},
+      {"Trigger", [](GameObject* o) { o->GetComponent<BoxCollider>()->SetTrigger(true); }, false},
+      {"Radius", [](GameObject* o) { o->GetComponent<SphereCollider>()->SetRadius(1.5f); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* box = nullptr;
+    Load([&](Scene& s) {
+      if (!c.ball) {
+        box = Box(s, "Target", {0, 0, 0}, {1, 1, 1}, 0);
+        return;
+      }
+      box = s.CreateObject("Target");
+      box->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    });
+    Steps(1);
+    const Ray side{{1, 3, 0}, {0, -1, 0}};
+    const Ray middle{{0, 3, 0}, {0, -1, 0}};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(middle, 5, hit, Layers::kDefaultRaycastMask, QueryTriggers::Ignore));
+    ASSERT_FALSE(Physics::Raycast(side, 5, hit, Layers::kDefaultRaycastMask, QueryTriggers::Ignore));
+    c.change(box);
+    Steps(1);
+    const Ray& probe = c.hitsAfter ? side : middle;
+    EXPECT_EQ(Physics::Raycast(probe, 5, hit, Layers::kDefaultRaycastMask, QueryTriggers::Ignore), c.hitsAfter);
   }
 }
 
