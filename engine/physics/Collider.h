@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ class Collider : public Component {
   // Bumped by every change of what the shape is built from (the physics
   // world reads the shape's values again only when it moved on).
   uint64_t ShapeRevision() const { return shapeRevision_; }
+  // Bumped by a change of any collider's shape values.
+  static uint64_t ShapeChanges() { return shapeChanges_.load(std::memory_order_relaxed); }
 
   static void DescribeFields(FieldList<Collider>& f) {
     f.Add("isTrigger", &Collider::isTrigger_).Add("center", &Collider::center_);
@@ -59,7 +62,10 @@ class Collider : public Component {
 
  protected:
   Collider() = default;
-  void ShapeChanged() { ++shapeRevision_; }
+  void ShapeChanged() {
+    ++shapeRevision_;
+    shapeChanges_.fetch_add(1, std::memory_order_relaxed);
+  }
 
  private:
   friend class PhysicsWorld;
@@ -67,6 +73,7 @@ class Collider : public Component {
   bool isTrigger_ = false;
   Vec3 center_{0};
   uint64_t shapeRevision_ = 0;
+  static inline std::atomic<uint64_t> shapeChanges_{0};
   PhysicsWorld* world_ = nullptr;
   physics_detail::ColliderRecord* rec_ = nullptr;
 };

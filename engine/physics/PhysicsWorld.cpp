@@ -158,6 +158,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   collider.rec_ = rec;
   collider.world_ = this;
   impl_->colliders.push_back(rec);
+  impl_->colliderCheck.valid = false;
   dirty_ = true;
 }
 
@@ -167,6 +168,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   WorldParts::Detach(*this, *rec);
   WorldParts::ForgetPairs(*this, collider.HandleId());
   EraseValue(impl_->colliders, rec);
+  EraseValue(impl_->innerColliders, rec);
+  impl_->colliderCheck.valid = false;
   delete rec;
   collider.rec_ = nullptr;
   collider.world_ = nullptr;

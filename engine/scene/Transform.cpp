@@ -32,6 +32,7 @@ void Transform::SetLocalRotation(const Quat& q) {
 }
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
+  scaleChanges_.fetch_add(1, std::memory_order_relaxed);
   Changed(true);
 }
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {

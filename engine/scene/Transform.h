@@ -62,6 +62,8 @@ class Transform {
   // Counts parent changes of every transform anywhere: whatever caches a
   // walk up the parents (the body an object rides on) checks it.
   static uint64_t HierarchyVersion() { return hierarchyVersion_.load(std::memory_order_relaxed); }
+  // Bumped on every scale set on any transform.
+  static uint64_t ScaleChanges() { return scaleChanges_.load(std::memory_order_relaxed); }
 
   // Called when the parent changes.
   void MarkDirty();
@@ -76,6 +78,7 @@ class Transform {
   uint64_t version_ = 0;
   uint64_t scaleVersion_ = 0;
   static inline std::atomic<uint64_t> hierarchyVersion_{0};
+  static inline std::atomic<uint64_t> scaleChanges_{0};
 
   // Marks this transform and everything below it changed.
   void Changed(bool scale);

@@ -273,6 +273,14 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_detail::BodyRecord*> bodies;
   std::vector<physics_detail::ColliderRecord*> colliders;
+  // What the last full check of the colliders saw: while no collider's shape
+  // values, no scale, no parent and no body changed anywhere, only the
+  // colliders inside bodies (which may move within them) are looked at.
+  struct ColliderCheck {
+    bool valid = false;
+    uint64_t shapes = 0, scales = 0, hierarchy = 0, layout = 0;
+  } colliderCheck;
+  std::vector<physics_detail::ColliderRecord*> innerColliders;
   std::vector<physics_detail::JointRecord*> joints;
   std::vector<WheelCollider*> wheels;
 

@@ -524,6 +524,7 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
 
 void WorldParts::Resolve(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  m.colliderCheck.valid = false;  // colliders attach and detach here
   for (size_t i = 0; i < m.colliders.size(); ++i) {
     ColliderRecord* rec = m.colliders[i];
     Rigidbody* desired = FindBody(w, rec->owner->Owner());
@@ -551,10 +552,46 @@ void WorldParts::Resolve(PhysicsWorld& w) {
     if (!j->constraint || j->dirty) FormJoint(w, *j);
 }
 
+namespace {
+// A collider that is part of a body's compound, not on the body's own object:
+// it may move within the body.
+bool InsideBody(const ColliderRecord& rec) {
+  return rec.attached && rec.body && !rec.object && rec.owner->Owner() != rec.body->Owner();
+}
+}  // namespace
+
+// Whether a part of a body's compound moved within the body since the body
+// was built: then the compound must follow.
+bool WorldParts::MovedInBody(ColliderRecord& rec, uint64_t hierarchy) {
+  if (!InsideBody(rec)) return false;  // taken out of its body since the list was made
+  const Collider& c = *rec.owner;
+  const Transform& t = c.Owner()->transform();
+  // Nothing between the collider and its body moved: it sits where it was.
+  const uint64_t lead = t.Version() - rec.body->transform().Version();
+  if (lead == rec.inBodyLead && rec.inBodyHierarchy == hierarchy) return false;
+  btTransform local = ColliderPoseInBody(c, rec.body->transform());
+  if (!SameTransform(local, rec.localInBody)) {
+    rec.body->rec_->shapeDirty = true;
+    return true;
+  }
+  rec.inBodyLead = lead;
+  rec.inBodyHierarchy = hierarchy;
+  return false;
+}
+
 bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
   bool changed = false;
   const uint64_t hierarchy = Transform::HierarchyVersion();
+  const uint64_t shapes = Collider::ShapeChanges(), scales = Transform::ScaleChanges();
+  PhysicsWorld::Impl::ColliderCheck& seen = m.colliderCheck;
+  if (seen.valid && seen.shapes == shapes && seen.scales == scales && seen.hierarchy == hierarchy &&
+      seen.layout == bodyLayout) {
+    for (ColliderRecord* rec : m.innerColliders)
+      if (MovedInBody(*rec, hierarchy)) changed = true;
+    return changed;
+  }
+  m.innerColliders.clear();
   for (ColliderRecord* rec : m.colliders) {
     Collider& c = *rec->owner;
     const Transform& t = c.Owner()->transform();
@@ -584,21 +621,13 @@ bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
         continue;
       }
     }
-    // A child collider moved relative to its body: the compound must follow.
-    if (rec->attached && rec->body && !rec->object && c.Owner() != rec->body->Owner()) {
-      // Nothing between the collider and its body moved: it sits where it was.
-      const uint64_t lead = t.Version() - rec->body->transform().Version();
-      if (lead == rec->inBodyLead && rec->inBodyHierarchy == hierarchy) continue;
-      btTransform local = ColliderPoseInBody(c, rec->body->transform());
-      if (!SameTransform(local, rec->localInBody)) {
-        rec->body->rec_->shapeDirty = true;
-        changed = true;
-      } else {
-        rec->inBodyLead = lead;
-        rec->inBodyHierarchy = hierarchy;
-      }
-    }
+    if (!InsideBody(*rec)) continue;
+    m.innerColliders.push_back(rec);
+    if (MovedInBody(*rec, hierarchy)) changed = true;
   }
+  // Anything found here is rebuilt before the next check, which looks at
+  // everything again.
+  seen = {!changed, shapes, scales, hierarchy, bodyLayout};
   return changed;
 }
 

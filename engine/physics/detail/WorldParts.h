@@ -25,6 +25,7 @@ struct WorldParts {
   static void ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec);
   static void Resolve(PhysicsWorld& w);
   static bool CheckColliderChanges(PhysicsWorld& w);
+  static bool MovedInBody(ColliderRecord& rec, uint64_t hierarchy);
   static void SyncBodiesFromScene(PhysicsWorld& w);
   static void SyncOwnObjects(PhysicsWorld& w);
   // A simulated body's physics pose times its inverse scene pose: what takes

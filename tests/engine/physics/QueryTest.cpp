@@ -309,3 +309,55 @@ TEST_F(PhysicsScene, ColliderSettersReshapeWhatRaysMeet) {
 
 }  // namespace
 }  // namespace wr::test
+
+namespace wr::test {
+namespace {
+
+// After a long quiet spell (nothing about any collider changed for a second)
+// each kind of change still reaches the physics world at the next step: a
+// part moved within its body, a scale set, a collider added. A ray down at
+// x = 2 misses the scene before and finds the change after.
+TEST_F(PhysicsScene, ChangesAfterAQuietSpellReachThePhysicsWorld) {
+  struct Case {
+    const char* name;
+    float z;  // where the ray goes down: by the car (0) or by the post (5)
+    std::function<void(Scene&, GameObject* car, GameObject* post)> change;
+  };
+  const Case cases[] = {
+      {"PartMovedWithinItsBody", 0,
+       [](Scene&, GameObject* car, GameObject*) { car->FindChild("Bumper")->transform().SetLocalPosition({2, 0, 0}); }},
+      {"ScaleSet", 5, [](Scene&, GameObject*, GameObject* post) { post->transform().SetLocalScale({10, 1, 1}); }},
+      {"ColliderAdded", 5,
+       [](Scene& s, GameObject*, GameObject*) {
+         GameObject* crate = s.CreateObject("Crate");
+         crate->transform().SetPosition({2, 0, 5});
+         crate->AddComponent<BoxCollider>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* car = nullptr;
+    GameObject* post = nullptr;
+    Scene* scene = nullptr;
+    Load([&](Scene& s) {
+      scene = &s;
+      car = s.CreateObject("Car");
+      car->transform().SetPosition({0, 0, 0});
+      auto* body = car->AddComponent<Rigidbody>();
+      body->SetKinematic(true);
+      car->CreateChild("Shell")->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+      car->CreateChild("Bumper")->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+      post = Box(s, "Post", {0, 0, 5}, {0.5f, 1, 0.5f}, 0);
+    });
+    Steps(50);
+    const Ray down{{2, 3, c.z}, {0, -1, 0}};
+    RaycastHit hit;
+    ASSERT_FALSE(Physics::Raycast(down, 5, hit));
+    c.change(*scene, car, post);
+    Steps(1);
+    EXPECT_TRUE(Physics::Raycast(down, 5, hit));
+  }
+}
+
+}  // namespace
+}  // namespace wr::test
