@@ -115,11 +115,8 @@ namespace {
 btTransform DormantPose(const Rigidbody& body) {
   const Transform& t = body.Owner()->transform();
   btTransform pose = MakeTransform(t.Position(), t.Rotation());
-  if (const BodyRecord* carrier = WorldParts::CarrierOf(*body.World(), body.Owner())) {
-    const Transform& ct = carrier->owner->transform();
-    pose = carrier->SceneFromPhysics(carrier->rb->getWorldTransform()) *
-           MakeTransform(ct.Position(), ct.Rotation()).inverse() * pose;
-  }
+  if (const BodyRecord* carrier = WorldParts::CarrierOf(*body.World(), body.Owner()))
+    pose = WorldParts::CarrierFrame(*carrier) * pose;
   return pose;
 }
 }  // namespace

@@ -13,7 +13,6 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr float kMaxRayLength = 1e5f;  // as the whole-world ray: longer rays lose precision in Bullet
 // Added around a candidate's box before a ray is tested against it, so float
 // rounding in the slab test never drops a shape the ray touches. A ray hits
 // only the shape itself, so testing more candidates never changes the answer.
@@ -22,11 +21,6 @@ constexpr float kMayTouchSlack = 0.01f;  // metres
 
 bool IsIgnored(const Collider* c, const GameObject* ignore) {
   return ignore && c && c->Owner() && c->Owner()->IsChildOf(ignore);
-}
-
-bool Accepts(const Collider& c, uint32_t mask, QueryTriggers triggers) {
-  if (triggers == QueryTriggers::Ignore && c.IsTrigger()) return false;
-  return (mask >> c.Owner()->Layer()) & 1u;
 }
 
 // Whether the segment from..to passes through the box (slab test).
@@ -67,14 +61,8 @@ struct AreaRayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = ResolveCollider(r.m_collisionObject, child);
-    if (!c || !Accepts(*c, mask, triggers) || IsIgnored(c, ignore)) return m_closestHitFraction;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    best.collider = c;
-    best.rigidbody = c->AttachedRigidbody();
-    best.distance = r.m_hitFraction * length;
-    best.point = ToWr(from.lerp(to, r.m_hitFraction));
-    best.normal = ToWr(n.length2() > 0 ? n.normalized() : n);
+    if (!c || !QueryAccepts(*c, mask, triggers) || IsIgnored(c, ignore)) return m_closestHitFraction;
+    best = MakeRaycastHit(r, normalInWorld, *c, from, to, length);
     m_collisionObject = r.m_collisionObject;
     m_closestHitFraction = r.m_hitFraction;
     return r.m_hitFraction;
@@ -91,7 +79,7 @@ struct AreaContactCallback : btCollisionWorld::ContactResultCallback {
     bool firstIsProbe = w0->getCollisionObject() == probe;
     const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
     Collider* c = ResolveCollider(other, firstIsProbe ? index1 : index0);
-    if (c && Accepts(*c, mask, QueryTriggers::Collide) && !IsIgnored(c, ignore) &&
+    if (c && QueryAccepts(*c, mask, QueryTriggers::Collide) && !IsIgnored(c, ignore) &&
         std::find(out->begin(), out->end(), c) == out->end())
       out->push_back(c);
     return 0;

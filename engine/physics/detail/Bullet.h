@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace wr {
@@ -227,6 +228,14 @@ class FaceTriangleAlgorithm : public btConvexConvexAlgorithm {
                                                    const btCollisionObjectWrapper* body1) override;
   };
 };
+
+// Rays longer than this lose precision in Bullet.
+constexpr float kMaxRayLength = 1e5f;  // metres
+// Whether a query with this layer mask and trigger rule reports the collider.
+bool QueryAccepts(const Collider& c, uint32_t mask, QueryTriggers triggers);
+// The hit a ray from `from` to `to` (`length` metres) reports on `c`.
+RaycastHit MakeRaycastHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Collider& c,
+                          const btVector3& from, const btVector3& to, float length);
 
 // A ray against one object (boxes exactly, everything else as Bullet casts
 // it), and against the whole world through its broadphase.

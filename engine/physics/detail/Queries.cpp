@@ -11,13 +11,6 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr float kMaxRayLength = 1e5f;  // longer rays lose precision in Bullet
-
-bool Accepts(const Collider& c, uint32_t mask, QueryTriggers triggers) {
-  if (triggers == QueryTriggers::Ignore && c.IsTrigger()) return false;
-  return (mask >> c.Owner()->Layer()) & 1u;
-}
-
 struct RayCallback : btCollisionWorld::RayResultCallback {
   uint32_t mask = ~0u;
   QueryTriggers triggers = QueryTriggers::Collide;
@@ -29,15 +22,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = ResolveCollider(r.m_collisionObject, child);
-    if (!c || !Accepts(*c, mask, triggers)) return m_closestHitFraction;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    RaycastHit h;
-    h.collider = c;
-    h.rigidbody = c->AttachedRigidbody();
-    h.distance = r.m_hitFraction * length;
-    h.point = ToWr(from.lerp(to, r.m_hitFraction));
-    h.normal = ToWr(n.length2() > 0 ? n.normalized() : n);
+    if (!c || !QueryAccepts(*c, mask, triggers)) return m_closestHitFraction;
+    const RaycastHit h = MakeRaycastHit(r, normalInWorld, *c, from, to, length);
     m_collisionObject = r.m_collisionObject;
     if (collectAll) {
       hits.push_back(h);
@@ -126,7 +112,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
       bool firstIsProbe = w0->getCollisionObject() == probe;
       const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
       Collider* c = ResolveCollider(other, firstIsProbe ? index1 : index0);
-      if (c && Accepts(*c, mask, QueryTriggers::Collide) && std::find(out->begin(), out->end(), c) == out->end())
+      if (c && QueryAccepts(*c, mask, QueryTriggers::Collide) && std::find(out->begin(), out->end(), c) == out->end())
         out->push_back(c);
       return 0;
     }

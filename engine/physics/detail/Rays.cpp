@@ -2,6 +2,10 @@
 
 #include "engine/physics/detail/Bullet.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
 namespace wr::physics_detail {
 
 namespace {
@@ -115,6 +119,24 @@ void RayTestObject(const btVector3& from, const btVector3& to, const btCollision
     return;
   }
   btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(&object), shape, pose, cb);
+}
+
+bool QueryAccepts(const Collider& c, uint32_t mask, QueryTriggers triggers) {
+  if (triggers == QueryTriggers::Ignore && c.IsTrigger()) return false;
+  return (mask >> c.Owner()->Layer()) & 1u;
+}
+
+RaycastHit MakeRaycastHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Collider& c,
+                          const btVector3& from, const btVector3& to, float length) {
+  const btVector3 n =
+      normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  RaycastHit h;
+  h.collider = &c;
+  h.rigidbody = c.AttachedRigidbody();
+  h.distance = r.m_hitFraction * length;
+  h.point = ToWr(from.lerp(to, r.m_hitFraction));
+  h.normal = ToWr(n.length2() > 0 ? n.normalized() : n);
+  return h;
 }
 
 void RayTestWorld(btCollisionWorld& world, const btVector3& from, const btVector3& to,

@@ -35,7 +35,7 @@ class WheelRaycaster : public btVehicleRaycaster {
       }
     } cb(from, to);
     cb.chassis = &chassis_;
-    world_.rayTest(from, to, cb);
+    RayTestWorld(world_, from, to, cb);
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();

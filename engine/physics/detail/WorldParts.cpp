@@ -743,8 +743,12 @@ const btTransform& WorldParts::CarrierFrames::Of(const BodyRecord& carrier) {
   // Full: the oldest entry makes room (a pass meets few carriers, mostly one car).
   Entry& e = entries_[count_ < kSize ? count_++ : (next_++ % kSize)];
   e.carrier = &carrier;
-  e.frame = carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * ScenePose(carrier.owner->transform()).inverse();
+  e.frame = CarrierFrame(carrier);
   return e.frame;
+}
+
+btTransform WorldParts::CarrierFrame(const BodyRecord& carrier) {
+  return carrier.SceneFromPhysics(carrier.rb->getWorldTransform()) * ScenePose(carrier.owner->transform()).inverse();
 }
 
 // A kinematic body that moves is awake for the step, and so is whatever it

@@ -44,6 +44,9 @@ struct WorldParts {
     Entry entries_[kSize];
     int count_ = 0, next_ = 0;
   };
+  // What takes a scene pose riding on `carrier` to physics: its physics
+  // pose times its inverse scene pose.
+  static btTransform CarrierFrame(const BodyRecord& carrier);
   // The simulated dynamic body on or above `object` whose physics pose it rides on, if any.
   static BodyRecord* CarrierOf(PhysicsWorld& w, GameObject* object);
   // Whether a rider's physics pose may differ from the one it last followed
