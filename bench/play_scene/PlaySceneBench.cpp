@@ -70,6 +70,7 @@ struct Phase {
   explicit Phase(std::string n) : name(std::move(n)) {}
   std::string name;
   Stat fixedStep, bare;  // per fixed step
+  size_t components = 0, withUpdate = 0, withLate = 0, withFixed = 0;  // at the end of the phase
   Stat fixedUpdate, simulate, triggers, fixedRoutines;  // the fixed step's parts, per step
   Stat logic, physics, ui, render, frameCpu, frameWall, logicPhysicsUi;
   Stat drawCalls;
@@ -170,6 +171,10 @@ class Bench {
       }
     }
     p.rssEnd = ResidentMb();
+    p.components = e.EnabledComponentCount();
+    p.withUpdate = e.EnabledComponentCount(wr::kCallsUpdate);
+    p.withLate = e.EnabledComponentCount(wr::kCallsLateUpdate);
+    p.withFixed = e.EnabledComponentCount(wr::kCallsFixedUpdate);
   }
 
   // Dynamic bodies Bullet simulates this step (awake, not kinematic).
@@ -209,6 +214,8 @@ void Print(Phase& p, int items, bool uiMeasured) {
   line("frame wall", p.frameWall);
   std::printf("  draw calls         %8.0f median, %.0f max\n", p.drawCalls.Quantile(0.5), p.drawCalls.Quantile(1.0));
   std::printf("  awake bodies       %8.0f median, %.0f max\n", p.awake.Quantile(0.5), p.awake.Quantile(1.0));
+  std::printf("  enabled components %8zu (update %zu, late %zu, fixed %zu)\n", p.components, p.withUpdate, p.withLate,
+              p.withFixed);
   std::printf("  ui re-batched      %d of %d frames (%d in whole)\n", p.uiRebuilds, p.frames, p.uiFullRebuilds);
   std::printf("  resident memory    %8.1f MB -> %.1f MB\n", p.rssStart, p.rssEnd);
   if (p.name == "highway") std::printf("  crossed the wrap   %s\n", p.wrapped ? "yes" : "NO");

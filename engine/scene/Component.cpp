@@ -11,6 +11,11 @@
 
 namespace wr {
 
+void Component::LearnCalls() {
+  const TypeInfo* t = Type();
+  calls_ = (t && t->exactType && *t->exactType == typeid(*this)) ? t->calls : uint8_t{kCallsAll};
+}
+
 std::string Component::TypeName() const {
   const TypeInfo* t = Type();
   if (t) return t->name;

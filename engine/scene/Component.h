@@ -69,6 +69,9 @@ class Component : public EngineObject {
   friend class GameObject;
   friend class Scene;
   friend class Engine;
+  // Reads from the type registry which callbacks this component has; anything
+  // the registry does not know exactly is called for all of them.
+  void LearnCalls();
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -76,6 +79,7 @@ class Component : public EngineObject {
   bool enabledDelivered_ = false;  // OnEnable sent, OnDisable not yet
   bool destroyQueued_ = false;
   bool destroyed_ = false;
+  uint8_t calls_ = kCallsAll;  // which of Update, LateUpdate, FixedUpdate it has of its own
   int32_t updateIndex_ = -1;
   int32_t startIndex_ = -1;
   Scene* enrolledIn_ = nullptr;  // the scene whose type registry lists this component

@@ -119,12 +119,7 @@ void Engine::RunFrame(float realDt) {
     t.inFixedStep = true;
     for (FramePhase p : kFixedStepPhases) {
       switch (p) {
-        case FramePhase::FixedUpdate: {
-          size_t n = updateList_.size();
-          for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) c->FixedUpdate();
-          break;
-        }
+        case FramePhase::FixedUpdate: CallEnabled(kCallsFixedUpdate, [](Component* c) { c->FixedUpdate(); }); break;
         case FramePhase::Simulate:
           for (auto& s : systems_) s->OnSimulate(t.fixedDeltaTime);
           break;
@@ -147,21 +142,11 @@ void Engine::RunFrame(float realDt) {
 
   for (FramePhase p : kFramePhases) {
     switch (p) {
-      case FramePhase::Update: {
-        size_t n = updateList_.size();
-        for (size_t i = 0; i < n; ++i)
-          if (Component* c = updateList_[i]; c && c->started_) c->Update();
-        break;
-      }
+      case FramePhase::Update: CallEnabled(kCallsUpdate, [](Component* c) { c->Update(); }); break;
       case FramePhase::FrameRoutines:
         ResumeRoutines(WaitKind::NextFrame);
         break;
-      case FramePhase::LateUpdate: {
-        size_t n = updateList_.size();
-        for (size_t i = 0; i < n; ++i)
-          if (Component* c = updateList_[i]; c && c->started_) c->LateUpdate();
-        break;
-      }
+      case FramePhase::LateUpdate: CallEnabled(kCallsLateUpdate, [](Component* c) { c->LateUpdate(); }); break;
       case FramePhase::Render:
         for (auto& s : systems_) s->OnRender();
         break;
@@ -176,6 +161,16 @@ void Engine::RunFrame(float realDt) {
     if (p != FramePhase::Count) mark(p);
   }
   lastPhaseTimes_ = phaseTimes_;
+}
+
+// Calls the started components that have the callback, in enable order.
+// Components enabled during the pass wait for the next one.
+template <class Call>
+void Engine::CallEnabled(uint8_t calls, Call call) {
+  const size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (updateCalls_[i] & calls)
+      if (Component* c = updateList_[i]; c && c->started_) call(c);
 }
 
 void Engine::RunStarts() {
@@ -194,6 +189,7 @@ void Engine::ComponentEnabled(Component* c) {
   if (c->updateIndex_ < 0) {
     c->updateIndex_ = static_cast<int32_t>(updateList_.size());
     updateList_.push_back(c);
+    updateCalls_.push_back(c->calls_);
   }
   if (!c->started_) startQueue_.push_back(Handle<Component>(c));
 }
@@ -202,6 +198,7 @@ void Engine::ComponentDisabled(Component* c) {
   if (c->enrolledIn_) c->enrolledIn_->Withdraw(c);
   if (c->updateIndex_ >= 0) {
     updateList_[c->updateIndex_] = nullptr;
+    updateCalls_[c->updateIndex_] = 0;
     c->updateIndex_ = -1;
     updateListHasHoles_ = true;
   }
@@ -213,16 +210,24 @@ void Engine::CompactUpdateList() {
   for (size_t r = 0; r < updateList_.size(); ++r) {
     if (Component* c = updateList_[r]) {
       c->updateIndex_ = static_cast<int32_t>(w);
+      updateCalls_[w] = updateCalls_[r];
       updateList_[w++] = c;
     }
   }
   updateList_.resize(w);
+  updateCalls_.resize(w);
   updateListHasHoles_ = false;
 }
 
 size_t Engine::EnabledComponentCount() const {
   size_t n = 0;
   for (Component* c : updateList_) n += c != nullptr;
+  return n;
+}
+
+size_t Engine::EnabledComponentCount(uint8_t calls) const {
+  size_t n = 0;
+  for (size_t i = 0; i < updateList_.size(); ++i) n += updateList_[i] && (updateCalls_[i] & calls);
   return n;
 }
 
@@ -454,6 +459,7 @@ GameObject* Engine::CloneTree(GameObject* original, GameObject* parent, Scene* s
       remap[c->HandleId()] = copy->HandleId();
       pairs.emplace_back(c.get(), copy.get());
       copy->owner_ = dst.get();
+      copy->LearnCalls();
       dst->components_.push_back(std::move(copy));
     }
     for (auto& ch : src->children_) {

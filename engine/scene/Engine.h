@@ -164,6 +164,8 @@ class Engine {
   void ComponentDisabled(Component* c);
   void DestroyNow(GameObject* object);
   size_t EnabledComponentCount() const;
+  // Enabled components that have a callback of their own (kCallsUpdate...).
+  size_t EnabledComponentCount(uint8_t calls) const;
 
  private:
   struct RoutineEntry;
@@ -173,6 +175,8 @@ class Engine {
   bool ResumeOne(RoutineEntry& e);
   void ProcessDestroyQueue();
   void CompactUpdateList();
+  template <class Call>
+  void CallEnabled(uint8_t calls, Call call);
   void SortSystems();
   GameObject* CloneTree(GameObject* original, GameObject* parent, Scene* scene);
 
@@ -186,6 +190,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
 
   std::vector<Component*> updateList_;  // components with OnEnable delivered; nulls compacted at frame end
+  std::vector<uint8_t> updateCalls_;   // beside each entry: the callbacks it has (ComponentCalls)
   bool updateListHasHoles_ = false;
   std::vector<Handle<Component>> startQueue_;
   std::vector<Handle<GameObject>> destroyObjects_;

@@ -227,6 +227,7 @@ Component* GameObject::GetComponentOfType(const TypeInfo* type) const {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->LearnCalls();
   components_.push_back(std::move(c));
   if (!activeInHierarchy_) return;  // wakes when the object becomes active
   if (!raw->awoken_) {

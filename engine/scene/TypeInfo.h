@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Fields.h"
@@ -10,6 +11,28 @@
 namespace wr {
 
 class Component;
+
+// Which per-frame callbacks a component type has of its own. The engine walks
+// only the components that have one, instead of calling every enabled
+// component's empty default several times a frame.
+enum ComponentCalls : uint8_t {
+  kCallsUpdate = 1,
+  kCallsLateUpdate = 2,
+  kCallsFixedUpdate = 4,
+  kCallsAll = kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate,
+};
+
+// True unless T plainly inherits Component's empty callback. A callback the
+// registry cannot see (declared private, say) counts as its own.
+#define WR_OWN_CALLBACK(T, name) \
+  (!requires { requires std::is_same_v<decltype(&T::name), void (Component::*)()>; })
+
+template <class T>
+constexpr uint8_t OwnCalls() {
+  return (WR_OWN_CALLBACK(T, Update) ? kCallsUpdate : 0) | (WR_OWN_CALLBACK(T, LateUpdate) ? kCallsLateUpdate : 0) |
+         (WR_OWN_CALLBACK(T, FixedUpdate) ? kCallsFixedUpdate : 0);
+}
+#undef WR_OWN_CALLBACK
 
 // What the engine knows about a registered component type. Registration is
 // explicit: each module has one Register...Library() function.
@@ -22,6 +45,10 @@ struct TypeInfo {
   std::function<bool(const Component*)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<StaticFieldInfo> statics;
+  // The callbacks of exactly this C++ type; a component of an unregistered
+  // type derived from it is not answered by this entry.
+  const std::type_info* exactType = nullptr;
+  uint8_t calls = kCallsAll;
 
   bool IsA(const TypeInfo* other) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -49,6 +76,8 @@ class TypeRegistry {
     }
     info->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    info->exactType = &typeid(T);
+    info->calls = OwnCalls<T>();
     if constexpr (!std::is_void_v<Base>) static_assert(std::is_base_of_v<Base, T>, "registered base is not a base");
     TypeSlot<T>::hooked = std::is_same_v<decltype(&T::Type), const TypeInfo* (T::*)() const>;
     if constexpr (IsRecord<T>::value) {

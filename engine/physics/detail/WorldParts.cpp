@@ -30,6 +30,48 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
          std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
 }
+
+// How many steps ahead a moving rider's broadphase box reaches.
+constexpr float kRiderLookAhead = 4.0f;
+// Bullet's own slack round a moving leaf (gDbvtMargin).
+constexpr float kLeafMargin = 0.05f;
+
+// Tells the broadphase where a kinematic body or a collider riding on a car
+// now is. The riders of a driving car (its triggers, the parts in its slots)
+// leave their leaf of Bullet's tree every step, and putting a leaf back in
+// the tree is most of what following the car costs. A leaf that has to move
+// is made to reach as far ahead as the rider went since its last move, a few
+// times over; the next steps of the same motion then find it inside. Every
+// query and the narrow phase test shapes exactly, so a longer leaf changes
+// what is looked at, never what is found.
+void FollowBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& o) {
+  auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  if (!proxy || !proxy->leaf || (hi - lo).length2() >= 1e12f) {
+    world.updateSingleAabb(&o);
+    return;
+  }
+  if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+    broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // inside its leaf: Bullet only notes the box
+    return;
+  }
+  btVector3 moved = lo - proxy->m_aabbMin;
+  if (!moved.fuzzyZero() && moved.length() * kRiderLookAhead > kKinematicJump) moved.setZero();  // a jump, not a motion
+  btVector3 leafLo = lo - btVector3(kLeafMargin, kLeafMargin, kLeafMargin);
+  btVector3 leafHi = hi + btVector3(kLeafMargin, kLeafMargin, kLeafMargin);
+  for (int i = 0; i < 3; ++i) {
+    if (moved[i] < 0) leafLo[i] += moved[i] * kRiderLookAhead;
+    else leafHi[i] += moved[i] * kRiderLookAhead;
+  }
+  broadphase.setAabbForceUpdate(proxy, leafLo, leafHi, world.getDispatcher());
+  // The leaf is long; the box of the object itself stays exact.
+  proxy->m_aabbMin = lo;
+  proxy->m_aabbMax = hi;
+}
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -801,7 +843,7 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
     if (waking || (target.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()).length() > kKinematicJump)
       rb.setInterpolationWorldTransform(target);
     b->prevPose = b->currPose = target;
-    if (b->inWorld) m.world.updateSingleAabb(&rb);
+    if (b->inWorld) FollowBounds(m.world, m.broadphase, rb);
   }
   for (ColliderRecord* rec : m.colliders) {
     if (!rec->object || !rec->body) continue;
@@ -811,7 +853,7 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
     RiderFollowed(rec->follow, owner);
     if (SameTransform(pose, rec->object->getWorldTransform())) continue;
     rec->object->setWorldTransform(pose);
-    m.world.updateSingleAabb(rec->object.get());
+    FollowBounds(m.world, m.broadphase, *rec->object);
   }
 }
 

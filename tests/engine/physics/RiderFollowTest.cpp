@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/detail/Bullet.h"
 
 // Things riding on a car in physics (a mounted part with its own kinematic
 // body, a trigger on the car, a solid bracket) must be where the car carries
@@ -249,6 +250,48 @@ TEST(RiderFollow, ANewCarrierIsFollowed) {
       rig.Steps(1);
       rig.ExpectInPhysicsAt(expected, "Arrival");
     }
+}
+
+// A driving car's riders move every step. Each is met exactly where it is
+// then, and not where it was a few steps before, while Bullet's tree takes
+// its leaf in again only now and then rather than every step.
+TEST(RiderFollow, ARiderOfADrivingCarIsMetWhereItIsWithoutRefilingItsLeafEveryStep) {
+  for (RiderKind kind : {RiderKind::KinematicPart, RiderKind::TriggerOnly}) {
+    SCOPED_TRACE(Name(kind));
+    Rig rig(kind);
+    auto* car = rig.carA->GetComponent<Rigidbody>();
+    const Vec3 velocity{3, 0, 20};  // 0.4 m a step along the road
+    car->SetVelocity(velocity);
+    rig.Steps(2);
+    Collider* sensor = rig.rider->GetComponent<Collider>();
+    auto finds = [&](const Vec3& at) {
+      for (Collider* c : Physics::OverlapSphere(at, 0.05f, ~0u, OverlapOnly::Triggers))
+        if (c == sensor) return true;
+      return false;
+    };
+    // The sensor's own collision object and its leaf in Bullet's tree.
+    const btCollisionObject* object = nullptr;
+    const btCollisionObjectArray& objects = rig.scene->Extension<PhysicsWorld>()->GetImpl().world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      auto* tag = static_cast<const physics_detail::ObjectTag*>(objects[i]->getUserPointer());
+      if (tag && tag->kind == physics_detail::ObjectTag::Kind::Collider && tag->collider == sensor) object = objects[i];
+    }
+    ASSERT_NE(object, nullptr);
+    auto leaf = [&] { return static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume; };
+    constexpr int kSteps = 40;
+    int refiled = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      const btDbvtVolume before = leaf();
+      rig.Steps(1);
+      const btDbvtVolume after = leaf();
+      refiled += !(before.Mins() == after.Mins() && before.Maxs() == after.Maxs());
+      const Vec3 at = rig.rider->transform().Position();
+      ASSERT_TRUE(finds(at)) << "step " << i << ": the rider is not where the car carried it";
+      ASSERT_FALSE(finds(at - velocity * (3 * Rig::kStep))) << "step " << i << ": the rider is still met 3 steps back";
+    }
+    EXPECT_GT(rig.carA->transform().Position().z, 15.0f) << "the car did not drive";
+    EXPECT_LE(refiled, kSteps / 2) << "the rider's leaf was filed again in " << refiled << " of " << kSteps << " steps";
+  }
 }
 
 }  // namespace

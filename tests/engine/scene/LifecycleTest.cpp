@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "SceneTestKit.h"
@@ -225,6 +227,110 @@ TEST(Destroy, HandlersMayDestroyOtherObjectsInsideCallbacks) {
   env.Frames(1);
   EXPECT_EQ(j, (Journal{"start", "disable", "destroy"})) << "OnDestroy runs once however often Destroy was asked";
   EXPECT_EQ(env.scene().FindRoot("victim"), nullptr);
+}
+
+// Frame callbacks: the engine walks only the components that have one of
+// their own, so each way a type can come by one must still be called.
+struct CallCounts {
+  int update = 0, late = 0, fixed = 0;
+};
+class UpdateOnly : public Component {
+  WR_COMPONENT(UpdateOnly)
+ public:
+  CallCounts* counts = nullptr;
+  void Update() override { ++counts->update; }
+};
+class PrivateCallbacks : public Component {
+  WR_COMPONENT(PrivateCallbacks)
+ public:
+  CallCounts* counts = nullptr;
+
+ private:
+  void LateUpdate() override { ++counts->late; }
+  void FixedUpdate() override { ++counts->fixed; }
+};
+// Inherits its FixedUpdate from a registered base and adds nothing.
+class InheritsFixed : public PrivateCallbacks {
+  WR_COMPONENT(InheritsFixed)
+};
+class Quiet : public Component {
+  WR_COMPONENT(Quiet)
+ public:
+  CallCounts* counts = nullptr;
+};
+// Not registered, derived from a registered type without callbacks: its
+// Type() answers for the base.
+class UnregisteredLoud : public Quiet {
+ public:
+  void Update() override { ++counts->update; }
+  void LateUpdate() override { ++counts->late; }
+  void FixedUpdate() override { ++counts->fixed; }
+};
+
+TEST(FrameCallbacks, EveryComponentGetsTheCallbacksItHasHoweverItsTypeIsKnown) {
+  auto& r = TypeRegistry::Get();
+  r.Register<UpdateOnly, Component>("UpdateOnly");
+  r.Register<PrivateCallbacks, Component>("PrivateCallbacks");
+  r.Register<InheritsFixed, PrivateCallbacks>("InheritsFixed");
+  r.Register<Quiet, Component>("Quiet");
+  struct Case {
+    const char* name;
+    std::function<Component*(GameObject&)> add;
+    CallCounts want;  // per frame with one fixed step
+  };
+  const Case cases[] = {
+      {"registered, Update only", [](GameObject& o) { return o.AddComponent<UpdateOnly>(); }, {1, 0, 0}},
+      {"registered, callbacks declared private", [](GameObject& o) { return o.AddComponent<PrivateCallbacks>(); },
+       {0, 1, 1}},
+      {"registered, callbacks inherited", [](GameObject& o) { return o.AddComponent<InheritsFixed>(); }, {0, 1, 1}},
+      {"unregistered type derived from a quiet one",
+       [](GameObject& o) { return o.AddComponent(std::make_unique<UnregisteredLoud>()); }, {1, 1, 1}},
+  };
+  for (const Case& c : cases)
+    for (bool cloned : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cloned ? ", a clone" : ""));
+      if (cloned && std::string(c.name).starts_with("unregistered")) continue;  // cannot be cloned
+      CallCounts counts;
+      test::EngineWithScene env([&](Scene& s) {
+        GameObject* o = s.CreateObject("o");
+        Component* added = c.add(*o);
+        if (auto* u = dynamic_cast<UpdateOnly*>(added)) u->counts = &counts;
+        if (auto* p = dynamic_cast<PrivateCallbacks*>(added)) p->counts = &counts;
+        if (auto* q = dynamic_cast<Quiet*>(added)) q->counts = &counts;
+      });
+      env.Load();
+      if (cloned) {
+        GameObject* original = env.scene().Find("o");
+        ASSERT_NE(original, nullptr);
+        GameObject* copy = env.engine.Instantiate(original);
+        original->SetActive(false);
+        // The copy's fields are copied, not its pointer: point it at the same counts.
+        for (auto& comp : copy->Components()) {
+          if (auto* u = dynamic_cast<UpdateOnly*>(comp.get())) u->counts = &counts;
+          if (auto* p = dynamic_cast<PrivateCallbacks*>(comp.get())) p->counts = &counts;
+        }
+      }
+      env.Frames(1);  // starts
+      counts = {};
+      env.Frames(3);
+      EXPECT_EQ(counts.update, 3 * c.want.update);
+      EXPECT_EQ(counts.late, 3 * c.want.late);
+      EXPECT_EQ(counts.fixed, 3 * c.want.fixed);
+    }
+}
+
+TEST(FrameCallbacks, ComponentsWithoutACallbackAreLeftOutOfItsPass) {
+  TypeRegistry::Get().Register<UpdateOnly, Component>("UpdateOnly");
+  TypeRegistry::Get().Register<Quiet, Component>("Quiet");
+  CallCounts counts;
+  test::EngineWithScene env([&](Scene& s) {
+    for (int i = 0; i < 5; ++i) s.CreateObject("quiet")->AddComponent<Quiet>();
+    s.CreateObject("busy")->AddComponent<UpdateOnly>()->counts = &counts;
+  });
+  env.Load();
+  EXPECT_EQ(env.engine.EnabledComponentCount(), 6u);
+  EXPECT_EQ(env.engine.EnabledComponentCount(kCallsUpdate), 1u);
+  EXPECT_EQ(env.engine.EnabledComponentCount(kCallsFixedUpdate | kCallsLateUpdate), 0u);
 }
 
 }  // namespace
