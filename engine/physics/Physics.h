@@ -2,6 +2,7 @@
 // Game-facing physics API: component registration, installation into an
 // engine, and scene queries. No Bullet types appear here.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -92,6 +93,13 @@ class PhysicsArea {
   // Nearest hit along the ray within maxDistance.
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask = Layers::kDefaultRaycastMask,
                QueryTriggers triggers = QueryTriggers::Collide) const;
+  // Several rays at once (the feet's probes of a walking player): hits[i]
+  // is what Raycast answers for rays[i], and bit i of the result says it hit.
+  // A triangle mesh is walked once for all the rays that reach it.
+  static constexpr size_t kMaxRays = 32;
+  uint32_t RaycastEach(std::span<const Ray> rays, float maxDistance, std::span<RaycastHit> hits,
+                       uint32_t layerMask = Layers::kDefaultRaycastMask,
+                       QueryTriggers triggers = QueryTriggers::Collide) const;
   // Colliders touching or inside the sphere, as Physics::OverlapSphere finds them.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
                                        OverlapOnly only = OverlapOnly::All) const;

@@ -48,6 +48,9 @@ class Component : public EngineObject {
   // Tools wrote one of its listed fields directly (the playtest console):
   // what caches a value derived from its fields forgets it.
   virtual void FieldsWritten() {}
+  // Tools are about to read its listed fields: what it keeps only for them
+  // (counts, statistics) is brought up to date here instead of every frame.
+  virtual void FieldsRead() {}
 
   // Timed routines run while the object is active, even if this component is
   // disabled; they stop when the object is deactivated or destroyed.

@@ -58,7 +58,9 @@ Engine::~Engine() {
     if (r.coro) r.coro.destroy();
   routines_.clear();
   // Systems may own per-scene state; release them after the scenes.
+  systemOfType_.Changed();
   systems_.clear();
+  systemOfType_.Changed();
   services_.clear();
   resources_.reset();
   scenes_.reset();

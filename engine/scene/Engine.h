@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FirstOfType.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Resources.h"
@@ -94,14 +95,13 @@ class Engine {
   T* AddSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
     systems_.push_back(std::move(system));
+    systemOfType_.Changed();
     SortSystems();
     return raw;
   }
   template <class T>
   T* System() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    return systemOfType_.Find<T>(systems_);
   }
   const std::vector<std::unique_ptr<EngineSystem>>& Systems() const { return systems_; }
 
@@ -188,6 +188,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  FirstOfTypeCache systemOfType_;
 
   std::vector<Component*> updateList_;  // components with OnEnable delivered; nulls compacted at frame end
   std::vector<uint8_t> updateCalls_;   // beside each entry: the callbacks it has (ComponentCalls)

@@ -9,7 +9,9 @@ Scene::Scene(std::string name, SceneKind kind) : name_(std::move(name)), kind_(k
 
 Scene::~Scene() {
   roots_.clear();
+  extensionOfType_.Changed();
   extensions_.clear();
+  extensionOfType_.Changed();
 }
 
 const std::vector<Component*>& Scene::EnabledOfType(const TypeInfo* type) const {

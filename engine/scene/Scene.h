@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FirstOfType.h"
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 
@@ -46,9 +47,7 @@ class Scene : public EngineObject {
   // Extension slot for engine modules that keep per-scene state (physics world).
   template <class T>
   T* Extension() const {
-    for (auto& e : extensions_)
-      if (auto* t = dynamic_cast<T*>(e.get())) return t;
-    return nullptr;
+    return extensionOfType_.Find<T>(extensions_);
   }
   struct ExtensionBase {
     virtual ~ExtensionBase() = default;
@@ -57,6 +56,7 @@ class Scene : public EngineObject {
   T* AddExtension(std::unique_ptr<T> e) {
     T* raw = e.get();
     extensions_.push_back(std::move(e));
+    extensionOfType_.Changed();
     return raw;
   }
 
@@ -76,6 +76,7 @@ class Scene : public EngineObject {
   bool loaded_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<ExtensionBase>> extensions_;
+  FirstOfTypeCache extensionOfType_;
   std::unordered_map<const TypeInfo*, std::vector<Component*>> enabled_;
 };
 

@@ -341,7 +341,10 @@ void SpawnItemsManager::Tick() {
       StartRoutine(findObjects(false));
     }
   }
-  RefreshStats(p);
+}
+
+void SpawnItemsManager::FieldsRead() {
+  if (wr::GameObject* player = PlayerObject()) RefreshStats(player->transform().Position());
 }
 
 void SpawnItemsManager::RefreshStats(const wr::Vec3& p) {

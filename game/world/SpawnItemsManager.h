@@ -83,7 +83,7 @@ class SpawnItemsManager : public wr::Component {
   std::vector<wr::Handle<wr::Collider>> colliders;  // the latest scan's result
   wr::Vec3 lastPosPlayer{0};                         // player position at the latest scan
   wr::Vec3 lastPosFind{0};                           // player position at the latest far-item sweep
-  // Counts for tools and the playtest driver, refreshed every physics step:
+  // Counts for tools and the playtest driver, worked out when they read them:
   // pooled objects alive, of them active, active ones beyond the sweep
   // distance (no parent), live cars, loose parts on offer.
   int statPooled = 0;
@@ -99,6 +99,7 @@ class SpawnItemsManager : public wr::Component {
   void Start() override;
   void FixedUpdate() override;
   void OnDestroy() override;
+  void FieldsRead() override;
 
   // Start of play; also called by the player assignment, so whichever comes
   // first initialises (Init runs once).

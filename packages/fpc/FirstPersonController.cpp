@@ -3,6 +3,7 @@
 #include "engine/scene/Screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -230,6 +231,26 @@ FirstPersonController::Probe FirstPersonController::Cast(const Vec3& origin, con
     break;
   }
   return p;
+}
+
+void FirstPersonController::CastEach(std::span<const Ray> rays, float length, std::span<Probe> probes) const {
+  if (!area_ || length <= 0) {
+    for (size_t i = 0; i < rays.size(); ++i) probes[i] = Cast(rays[i].origin, rays[i].direction, length);
+    return;
+  }
+  std::array<RaycastHit, PhysicsArea::kMaxRays> hits;
+  const size_t n = std::min(rays.size(), hits.size());
+  const uint32_t found = area_->RaycastEach(rays.first(n), length, std::span(hits).first(n), Layers::kDefaultRaycastMask,
+                                            QueryTriggers::Ignore);
+  for (size_t i = 0; i < n; ++i) {
+    Probe& p = probes[i];
+    p = Probe{};
+    if (!((found >> i) & 1u)) continue;
+    p.hit = true;
+    p.distance = hits[i].distance;
+    p.point = hits[i].point;
+    p.normal = hits[i].normal;
+  }
 }
 
 void FirstPersonController::MoveHorizontal(Vec3& feet, Vec3 delta) const {
@@ -462,9 +483,12 @@ void FirstPersonController::FixedUpdate() {
   bool walkable = false;
   float floorY = -1e30f;
   Vec3 floorNormal(0, 1, 0);
-  for (Vec2 o : {Vec2(0), Vec2(0.6f, 0), Vec2(-0.6f, 0), Vec2(0, 0.6f), Vec2(0, -0.6f)}) {
-    Vec3 origin(feet.x + o.x * r, top, feet.z + o.y * r);
-    Probe p = Cast(origin, Vec3(0, -1, 0), top - bottom);
+  constexpr Vec2 kFeet[] = {Vec2(0), Vec2(0.6f, 0), Vec2(-0.6f, 0), Vec2(0, 0.6f), Vec2(0, -0.6f)};
+  std::array<Ray, std::size(kFeet)> down;
+  for (size_t i = 0; i < down.size(); ++i) down[i] = Ray{Vec3(feet.x + kFeet[i].x * r, top, feet.z + kFeet[i].y * r), Vec3(0, -1, 0)};
+  std::array<Probe, std::size(kFeet)> ground;
+  CastEach(down, top - bottom, ground);
+  for (const Probe& p : ground) {
     if (!p.hit) continue;
     bool ok = p.normal.y >= minUp;
     if (p.point.y > floorY + 1e-4f || (ok && !walkable && p.point.y > floorY - 1e-4f)) {

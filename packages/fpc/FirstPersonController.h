@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -102,6 +103,8 @@ class FirstPersonController : public Component {
   void ReadPose();
   // Nearest hit along the ray that is not part of this player (triggers ignored).
   Probe Cast(const Vec3& origin, const Vec3& dir, float length) const;
+  // Cast for each ray, the area's mesh floors walked once for all of them.
+  void CastEach(std::span<const Ray> rays, float length, std::span<Probe> probes) const;
   void MoveHorizontal(Vec3& feet, Vec3 delta) const;
   void Depenetrate(Vec3& feet) const;
   bool TouchingLadder(const Vec3& feet) const;

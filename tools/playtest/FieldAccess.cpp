@@ -167,6 +167,7 @@ bool FindTarget(GameObject* object, std::string_view spec, Target& t, std::strin
 
 Json ReadWhole(const Target& t) {
   if (t.statik) return t.statik->get();
+  if (t.component) t.component->FieldsRead();
   return t.field->get(t.instance);
 }
 

@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -86,6 +91,55 @@ struct AreaContactCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// One ray of a bundle against the triangles of a mesh, reporting as Bullet's
+// own per-ray mesh test does (normal in world space, part and triangle).
+struct MeshRay : btTriangleRaycastCallback {
+  MeshRay(const btVector3& from, const btVector3& to, AreaRayCallback& result, const btCollisionObject& object)
+      : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {
+    m_hitFraction = result.m_closestHitFraction;
+  }
+  btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = part;
+    info.m_triangleIndex = triangle;
+    btCollisionWorld::LocalRayResult hit(&object, &info, object.getWorldTransform().getBasis() * normalLocal, fraction);
+    return result.addSingleResult(hit, true);
+  }
+  AreaRayCallback& result;
+  const btCollisionObject& object;
+};
+
+// Hands each triangle the mesh finds in the bundle's box to every ray.
+struct MeshRays : btTriangleCallback {
+  std::array<MeshRay*, PhysicsArea::kMaxRays> rays{};
+  int count = 0;
+  void processTriangle(btVector3* triangle, int part, int index) override {
+    for (int i = 0; i < count; ++i) rays[i]->processTriangle(triangle, part, index);
+  }
+};
+
+// The rays of `which` against one mesh: the mesh's tree is asked once for
+// the triangles in the box round all of them. Bullet's per-ray walk visits a
+// subset of those in the same order, and each triangle is tested exactly, so
+// every ray finds what it would have found alone.
+void RaysAtMesh(const btCollisionObject& o, const btBvhTriangleMeshShape& mesh, uint32_t which,
+                std::span<AreaRayCallback* const> cbs) {
+  const btTransform toLocal = o.getWorldTransform().inverse();
+  std::array<std::optional<MeshRay>, PhysicsArea::kMaxRays> rays;
+  MeshRays fan;
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (uint32_t bits = which; bits; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    const btVector3 from = toLocal * cbs[i]->from, to = toLocal * cbs[i]->to;
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+    fan.rays[fan.count++] = &rays[i].emplace(from, to, *cbs[i], o);
+  }
+  mesh.processAllTriangles(&fan, lo, hi);
+}
+
 // The colliders a collision object carries: its own collider, or the children of its body.
 template <class F>
 void ForEachCollider(const btCollisionObject& o, F&& f) {
@@ -96,6 +150,26 @@ void ForEachCollider(const btCollisionObject& o, F&& f) {
     return;
   }
   for (const ColliderRecord* child : tag->bodyRecord->children) f(child->owner);
+}
+
+// How many of the colliders on `o` are `ignore`'s and how many are not. The
+// colliders of a body all lie in its object's subtree: unless one of the body
+// and `ignore` holds the other, they are all on one side.
+void CountIgnored(const btCollisionObject& o, const GameObject* ignore, int& own, int& others) {
+  auto* tag = static_cast<const ObjectTag*>(o.getUserPointer());
+  if (tag && tag->kind != ObjectTag::Kind::Collider && ignore) {
+    const GameObject* body = tag->bodyRecord->owner->Owner();
+    const int n = static_cast<int>(tag->bodyRecord->children.size());
+    if (body->IsChildOf(ignore)) {
+      own += n;
+      return;
+    }
+    if (!ignore->IsChildOf(body)) {
+      others += n;
+      return;
+    }
+  }
+  ForEachCollider(o, [&](const Collider* c) { (IsIgnored(c, ignore) ? own : others) += 1; });
 }
 
 }  // namespace
@@ -114,7 +188,7 @@ void PhysicsWorld::GatherArea(const Vec3& min, const Vec3& max, const GameObject
       const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (!o) return true;
       int own = 0, others = 0;
-      ForEachCollider(*o, [&](const Collider* c) { (IsIgnored(c, ignore) ? own : others) += 1; });
+      CountIgnored(*o, ignore, own, others);
       if (own > 0 && others == 0) return true;  // nothing on it a query may report
       PhysicsArea::Candidate c;
       c.world = world;
@@ -178,6 +252,65 @@ bool PhysicsArea::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, ui
   if (!cb.best.collider) return false;
   hit = cb.best;
   return true;
+}
+
+uint32_t PhysicsArea::RaycastEach(std::span<const Ray> rays, float maxDistance, std::span<RaycastHit> hits,
+                                  uint32_t mask, QueryTriggers triggers) const {
+  const size_t n = std::min({rays.size(), hits.size(), kMaxRays});
+  uint32_t answered = 0;
+  const float len = std::min(std::max(maxDistance, 0.0f), kMaxRayLength);
+  std::array<std::optional<AreaRayCallback>, kMaxRays> calls;  // only the rays asked about are made
+  std::array<AreaRayCallback*, kMaxRays> cbs{};
+  uint32_t open = 0;  // rays the candidates are asked about
+  for (size_t i = 0; i < n; ++i) {
+    const Ray& ray = rays[i];
+    const float dl = glm::length(ray.direction);
+    if (len <= 0 || dl < 1e-8f) continue;
+    const Vec3 end = ray.origin + ray.direction / dl * len;
+    if (!Inside(glm::min(ray.origin, end), glm::max(ray.origin, end))) {
+      if (Raycast(ray, maxDistance, hits[i], mask, triggers)) answered |= 1u << i;  // the whole world answers it
+      continue;
+    }
+    AreaRayCallback& cb = *(cbs[i] = &calls[i].emplace());
+    cb.mask = mask;
+    cb.triggers = triggers;
+    cb.length = len;
+    cb.from = ToBt(ray.origin);
+    cb.to = ToBt(end);
+    open |= 1u << i;
+  }
+  for (const Candidate& c : candidates_) {
+    if (!open) break;
+    uint32_t touching = 0;
+    for (uint32_t bits = open; bits; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      if (SegmentTouchesBox(rays[i].origin, ToWr(cbs[i]->to), c.min - Vec3(kBoundsSlack), c.max + Vec3(kBoundsSlack)))
+        touching |= 1u << i;
+    }
+    if (!touching) continue;
+    auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
+    for (uint32_t bits = touching; bits; bits &= bits - 1) cbs[std::countr_zero(bits)]->ignore = c.mixed ? ignore_ : nullptr;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && std::popcount(touching) > 1) {
+      RaysAtMesh(*o, *static_cast<const btBvhTriangleMeshShape*>(shape), touching, cbs);
+    } else {
+      for (uint32_t bits = touching; bits; bits &= bits - 1) {
+        AreaRayCallback& cb = *cbs[std::countr_zero(bits)];
+        RayTestObject(cb.from, cb.to, *o, cb);
+      }
+    }
+    // A ray that starts in a shape has its answer (as Raycast stops there).
+    for (uint32_t bits = touching; bits; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      if (cbs[i]->m_closestHitFraction <= 0) open &= ~(1u << i);
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (cbs[i] && cbs[i]->best.collider) {
+      hits[i] = cbs[i]->best;
+      answered |= 1u << i;
+    }
+  return answered;
 }
 
 bool PhysicsArea::MayTouch(const Vec3& min, const Vec3& max, QueryTriggers triggers) const {

@@ -290,6 +290,19 @@ struct PhysicsWorld::Impl {
     uint64_t shapes = 0, scales = 0, hierarchy = 0, layout = 0;
   } colliderCheck;
   std::vector<physics_detail::ColliderRecord*> innerColliders;
+  // The colliders with a collision object of their own, riding on a body
+  // (triggers on a car) or standing in the world (walls, floors); worked out
+  // again after any collider is attached or detached.
+  struct OwnObjects {
+    bool valid = false;
+    std::vector<physics_detail::ColliderRecord*> riders;
+    struct Standing {
+      physics_detail::ColliderRecord* rec;
+      const Transform* transform;  // its object's, read every step for moves by game code
+      uint64_t version;            // the transform's version the collision object is at
+    };
+    std::vector<Standing> standing;
+  } ownObjects;
   std::vector<physics_detail::JointRecord*> joints;
   std::vector<WheelCollider*> wheels;
 

@@ -152,6 +152,7 @@ btTransform WorldParts::ColliderPoseInBody(const Collider& c, const Transform& b
 
 void WorldParts::Attach(PhysicsWorld& w, ColliderRecord& rec, Rigidbody* body) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  m.ownObjects.valid = false;
   Collider& c = *rec.owner;
   if (!rec.built) {
     rec.build = ShapeBuild{};
@@ -227,6 +228,7 @@ void WorldParts::WakeBodiesAround(PhysicsWorld& w, const btCollisionObject& obje
 
 void WorldParts::Detach(PhysicsWorld& w, ColliderRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  m.ownObjects.valid = false;
   if (rec.object) {
     if (!rec.body && !rec.trigger) WakeBodiesAround(w, *rec.object);
     m.world.removeCollisionObject(rec.object.get());
@@ -845,8 +847,7 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
     b->prevPose = b->currPose = target;
     if (b->inWorld) FollowBounds(m.world, m.broadphase, rb);
   }
-  for (ColliderRecord* rec : m.colliders) {
-    if (!rec->object || !rec->body) continue;
+  for (ColliderRecord* rec : OwnObjectsOf(w).riders) {
     GameObject* owner = rec->owner->Owner();
     if (!RiderMayHaveMoved(w, rec->follow, owner)) continue;
     btTransform pose = onCarrier(rec->follow.carrier, ColliderPose(*rec->owner));
@@ -857,12 +858,27 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   }
 }
 
-void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
+PhysicsWorld::Impl::OwnObjects& WorldParts::OwnObjectsOf(PhysicsWorld& w) {
+  PhysicsWorld::Impl::OwnObjects& own = w.GetImpl().ownObjects;
+  if (own.valid) return own;
+  own.riders.clear();
+  own.standing.clear();
   for (ColliderRecord* rec : w.GetImpl().colliders) {
-    if (!rec->object || rec->body) continue;  // colliders on a body follow in FollowTransforms
-    uint64_t v = rec->owner->Owner()->transform().Version();
-    if (v == rec->poseVersion) continue;
-    rec->poseVersion = v;
+    if (!rec->object) continue;
+    if (rec->body) own.riders.push_back(rec);
+    else own.standing.push_back({rec, &rec->owner->Owner()->transform(), rec->poseVersion});
+  }
+  own.valid = true;
+  return own;
+}
+
+void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
+  // Colliders on a body follow it in FollowTransforms.
+  for (PhysicsWorld::Impl::OwnObjects::Standing& s : OwnObjectsOf(w).standing) {
+    const uint64_t v = s.transform->Version();
+    if (v == s.version) continue;
+    ColliderRecord* rec = s.rec;
+    s.version = rec->poseVersion = v;
     btTransform pose = ColliderPose(*rec->owner);
     if (SameTransform(pose, rec->object->getWorldTransform())) continue;
     if (!rec->trigger) WakeBodiesAround(w, *rec->object);

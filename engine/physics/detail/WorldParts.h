@@ -28,6 +28,7 @@ struct WorldParts {
   static bool MovedInBody(ColliderRecord& rec, uint64_t hierarchy);
   static void SyncBodiesFromScene(PhysicsWorld& w);
   static void SyncOwnObjects(PhysicsWorld& w);
+  static PhysicsWorld::Impl::OwnObjects& OwnObjectsOf(PhysicsWorld& w);
   // A simulated body's physics pose times its inverse scene pose: what takes
   // a scene pose below it to physics. Kept for the bodies met in one pass
   // during which none of them moves.

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Random.h"
@@ -248,6 +250,77 @@ TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
   EXPECT_GT(hits, 60);
   EXPECT_LT(area.Fallbacks(), 200u);
   EXPECT_GT(ruledOut, 20);
+}
+
+// The walking player's feet probe the ground with a fan of rays at once: on
+// a bumpy mesh floor, among shapes and outside the area, every ray of a
+// bundle must be answered exactly as it is alone.
+TEST_F(AreaQuery, ABundleOfRaysAnswersEachRayAsItIsAnsweredAlone) {
+  auto floor = std::make_shared<CollisionMesh>();
+  constexpr int kCells = 12;
+  for (int z = 0; z <= kCells; ++z)
+    for (int x = 0; x <= kCells; ++x) {
+      const float px = -3 + 6.0f * x / kCells, pz = -3 + 6.0f * z / kCells;
+      floor->vertices.push_back({px, 0.05f + 0.08f * std::sin(px * 2.3f) * std::cos(pz * 1.7f), pz});
+    }
+  for (int z = 0; z < kCells; ++z)
+    for (int x = 0; x < kCells; ++x) {
+      const uint32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+      floor->indices.insert(floor->indices.end(), {a, c, b, b, c, d});
+    }
+  Scene& s = *engine.Scenes().ActiveScene();
+  s.CreateObject("Floor")->AddComponent<MeshCollider>()->SetMesh(floor);
+  Random rng(11);
+  for (int i = 0; i < 12; ++i) {
+    GameObject* o = s.CreateObject("Thing" + std::to_string(i));
+    o->transform().SetPositionAndRotation({rng.Range(-2.0f, 2.0f), rng.Range(0.0f, 1.0f), rng.Range(-2.0f, 2.0f)},
+                                          QuatFromEuler({rng.Range(0.0f, 90.0f), rng.Range(0.0f, 90.0f), 0}));
+    if (i % 2) o->AddComponent<BoxCollider>()->SetSize({0.3f, 0.2f, 0.4f});
+    else o->AddComponent<SphereCollider>()->SetRadius(0.15f);
+    if (i % 5 == 0) o->GetComponent<Collider>()->SetTrigger(true);
+  }
+  Steps(1);
+  PhysicsArea area(Around(), walker);
+  int hits = 0, meshHits = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Ray> rays;
+    float length;
+    if (round % 2 == 0) {
+      // The feet's fan: parallel rays straight down round a point.
+      const Vec3 feet(rng.Range(-1.8f, 1.8f), rng.Range(0.0f, 0.6f), rng.Range(-1.8f, 1.8f));
+      for (Vec2 o : {Vec2(0), Vec2(0.2f, 0), Vec2(-0.2f, 0), Vec2(0, 0.2f), Vec2(0, -0.2f)})
+        rays.push_back(Ray{feet + Vec3(o.x, 0.3f, o.y), Vec3(0, -1, 0)});
+      length = rng.Range(0.2f, 1.2f);
+    } else {
+      // Any directions, now and then one leaving the area or with no direction.
+      const int n = 2 + round % 7;
+      for (int i = 0; i < n; ++i) {
+        Vec3 dir(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 0.3f), rng.Range(-1.0f, 1.0f));
+        if (i == 3) dir = Vec3(0);
+        rays.push_back(Ray{{rng.Range(-1.5f, 1.5f), rng.Range(0.0f, 1.5f), rng.Range(-1.5f, 1.5f)}, dir});
+      }
+      length = round % 5 == 1 ? rng.Range(2.0f, 5.0f) : rng.Range(0.2f, 1.5f);
+    }
+    const QueryTriggers t = round % 3 ? QueryTriggers::Ignore : QueryTriggers::Collide;
+    std::vector<RaycastHit> got(rays.size());
+    const uint32_t answered = area.RaycastEach(rays, length, got, Layers::kDefaultRaycastMask, t);
+    for (size_t i = 0; i < rays.size(); ++i) {
+      SCOPED_TRACE(i);
+      RaycastHit alone;
+      const bool found = area.Raycast(rays[i], length, alone, Layers::kDefaultRaycastMask, t);
+      ASSERT_EQ(((answered >> i) & 1u) != 0, found);
+      if (!found) continue;
+      ++hits;
+      meshHits += alone.collider->Owner()->Name() == "Floor";
+      EXPECT_EQ(got[i].collider, alone.collider);
+      EXPECT_EQ(got[i].distance, alone.distance);
+      EXPECT_EQ(got[i].point, alone.point);
+      EXPECT_EQ(got[i].normal, alone.normal);
+    }
+  }
+  EXPECT_GT(meshHits, 200);
+  EXPECT_GT(hits - meshHits, 30);
 }
 
 }  // namespace

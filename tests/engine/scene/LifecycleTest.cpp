@@ -333,5 +333,37 @@ TEST(FrameCallbacks, ComponentsWithoutACallbackAreLeftOutOfItsPass) {
   EXPECT_EQ(env.engine.EnabledComponentCount(kCallsFixedUpdate | kCallsLateUpdate), 0u);
 }
 
+// Engine systems and scene extensions are looked up by type on hot paths and
+// the answer is kept: a system or extension added later must still be found.
+struct BaseHook : EngineSystem {};
+struct LaterHook : BaseHook {};
+struct OtherHook : EngineSystem {};
+struct Part : Scene::ExtensionBase {};
+struct OtherPart : Scene::ExtensionBase {};
+
+TEST(TypeLookups, SystemsAndExtensionsAddedLaterAreFound) {
+  test::EngineWithScene env;
+  env.Load();
+  Engine& e = env.engine;
+  EXPECT_EQ(e.System<BaseHook>(), nullptr);  // asked before there is one
+  EXPECT_EQ(e.System<OtherHook>(), nullptr);
+  auto* later = e.AddSystem(std::make_unique<LaterHook>());
+  EXPECT_EQ(e.System<BaseHook>(), later);  // found through its base
+  EXPECT_EQ(e.System<LaterHook>(), later);
+  EXPECT_EQ(e.System<OtherHook>(), nullptr);
+  auto* other = e.AddSystem(std::make_unique<OtherHook>());
+  EXPECT_EQ(e.System<OtherHook>(), other);
+  EXPECT_EQ(e.System<BaseHook>(), later);
+
+  Scene& s = env.scene();
+  EXPECT_EQ(s.Extension<Part>(), nullptr);
+  auto* part = s.AddExtension(std::make_unique<Part>());
+  EXPECT_EQ(s.Extension<Part>(), part);
+  EXPECT_EQ(s.Extension<OtherPart>(), nullptr);
+  auto* otherPart = s.AddExtension(std::make_unique<OtherPart>());
+  EXPECT_EQ(s.Extension<OtherPart>(), otherPart);
+  EXPECT_EQ(s.Extension<Part>(), part);
+}
+
 }  // namespace
 }  // namespace wr
