@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -51,11 +52,21 @@ class PhysicsSystem : public EngineSystem {
     }
   }
 
-  static std::vector<PhysicsWorld*> Worlds() {
-    std::vector<PhysicsWorld*> out;
-    if (Engine* e = Engine::CurrentOrNull())
-      for (Scene* s : e->Scenes().LoadedScenes())
-        if (auto* w = s->Extension<PhysicsWorld>()) out.push_back(w);
+  // The worlds of the loaded scenes (the active one, then the persistent
+  // one), without a heap list: every query and step goes through here.
+  struct WorldList {
+    std::array<PhysicsWorld*, 2> worlds{};
+    size_t count = 0;
+    PhysicsWorld* const* begin() const { return worlds.data(); }
+    PhysicsWorld* const* end() const { return worlds.data() + count; }
+  };
+  static WorldList Worlds() {
+    WorldList out;
+    if (Engine* e = Engine::CurrentOrNull()) {
+      SceneManager& scenes = e->Scenes();
+      for (Scene* s : {scenes.ActiveScene(), &scenes.Persistent()})
+        if (PhysicsWorld* w = s ? s->Extension<PhysicsWorld>() : nullptr) out.worlds[out.count++] = w;
+    }
     return out;
   }
 
@@ -104,7 +115,7 @@ PhysicsWorld* Physics::WorldOf(Scene& scene) {
 }
 
 namespace {
-std::vector<PhysicsWorld*> QueryWorlds() { return PhysicsSystem::Worlds(); }
+PhysicsSystem::WorldList QueryWorlds() { return PhysicsSystem::Worlds(); }
 }  // namespace
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t mask, QueryTriggers triggers) {
@@ -145,6 +156,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
 
 PhysicsArea::PhysicsArea(const Bounds& area, const GameObject* ignore) : area_(area), ignore_(ignore) {
   if (!area_.valid) return;
+  candidates_.reserve(16);  // a player's surroundings: a floor, walls, a car, a few items
   for (PhysicsWorld* w : QueryWorlds()) w->GatherArea(area_.min, area_.max, ignore_, candidates_);
 }
 
