@@ -31,6 +31,9 @@ void Transform::SetLocalRotation(const Quat& q) {
   Changed(false);
 }
 void Transform::SetLocalScale(const Vec3& s) {
+  // Setting the scale it has changes nothing: no new version, no scale change
+  // for what caches derived sizes (a player's body is set every frame).
+  if (s == localScale_) return;
   localScale_ = s;
   scaleChanges_.fetch_add(1, std::memory_order_relaxed);
   Changed(true);

@@ -78,6 +78,10 @@ struct RiderFollow {
   uint64_t version = 0;
   uint64_t carrierPose = 0;
   uint64_t carrierScale = 0;
+  // A collider's pose in its carrier's physics frame as of the last full
+  // follow: while only the carrier moves, the rider is there.
+  bool onCarrierValid = false;
+  btTransform onCarrier = btTransform::getIdentity();
 };
 
 // Stored as the user pointer of every Bullet collision object we create.

@@ -768,6 +768,11 @@ bool WorldParts::RiderMayHaveMoved(PhysicsWorld& w, RiderFollow& f, GameObject* 
          ct.ScaleVersion() != f.carrierScale;
 }
 
+bool WorldParts::OnlyCarrierMoved(const RiderFollow& f, const GameObject* object) {
+  const Transform& ct = f.carrier->owner->transform();
+  return object->transform().Version() - ct.Version() == f.version && ct.ScaleVersion() == f.carrierScale;
+}
+
 void WorldParts::RiderFollowed(RiderFollow& f, const GameObject* object) {
   f.valid = true;
   const uint64_t version = object->transform().Version();
@@ -849,9 +854,18 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   }
   for (ColliderRecord* rec : OwnObjectsOf(w).riders) {
     GameObject* owner = rec->owner->Owner();
-    if (!RiderMayHaveMoved(w, rec->follow, owner)) continue;
-    btTransform pose = onCarrier(rec->follow.carrier, ColliderPose(*rec->owner));
-    RiderFollowed(rec->follow, owner);
+    RiderFollow& f = rec->follow;
+    if (!RiderMayHaveMoved(w, f, owner)) continue;
+    btTransform pose;
+    if (f.valid && f.carrier && f.onCarrierValid && OnlyCarrierMoved(f, owner)) {
+      // A trigger on a driving car: where the car's physics pose takes it.
+      pose = f.carrier->rb->getWorldTransform() * f.onCarrier;
+    } else {
+      pose = onCarrier(f.carrier, ColliderPose(*rec->owner));
+      f.onCarrierValid = f.carrier != nullptr;
+      if (f.carrier) f.onCarrier = f.carrier->rb->getWorldTransform().inverse() * pose;
+    }
+    RiderFollowed(f, owner);
     if (SameTransform(pose, rec->object->getWorldTransform())) continue;
     rec->object->setWorldTransform(pose);
     FollowBounds(m.world, m.broadphase, *rec->object);

@@ -55,6 +55,9 @@ struct WorldParts {
   // and the note that it followed now.
   static bool RiderMayHaveMoved(PhysicsWorld& w, RiderFollow& follow, GameObject* object);
   static void RiderFollowed(RiderFollow& follow, const GameObject* object);
+  // Of a rider followed before and found since: nothing between it and its
+  // carrier moved, only the carrier itself.
+  static bool OnlyCarrierMoved(const RiderFollow& follow, const GameObject* object);
   // Bumped when bodies come, go or turn kinematic or dynamic: a rider's carrier may be another one.
   static void BodiesChanged() { ++bodyLayout; }
   static inline uint64_t bodyLayout = 0;

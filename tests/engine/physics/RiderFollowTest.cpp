@@ -253,8 +253,9 @@ TEST(RiderFollow, ANewCarrierIsFollowed) {
 }
 
 // A driving car's riders move every step. Each is met exactly where it is
-// then, and not where it was a few steps before, while Bullet's tree takes
-// its leaf in again only now and then rather than every step.
+// then, and not where it was a few steps before, also after its mount is
+// moved on the car, while Bullet's tree takes its leaf in again only now and
+// then rather than every step.
 TEST(RiderFollow, ARiderOfADrivingCarIsMetWhereItIsWithoutRefilingItsLeafEveryStep) {
   for (RiderKind kind : {RiderKind::KinematicPart, RiderKind::TriggerOnly}) {
     SCOPED_TRACE(Name(kind));
@@ -281,6 +282,8 @@ TEST(RiderFollow, ARiderOfADrivingCarIsMetWhereItIsWithoutRefilingItsLeafEverySt
     constexpr int kSteps = 40;
     int refiled = 0;
     for (int i = 0; i < kSteps; ++i) {
+      // Halfway the mount is moved on the driving car: the rider goes with it.
+      if (i == kSteps / 2) rig.mount->transform().SetLocalPosition(rig.kMountLocal + Vec3(0.5f, 0, -0.4f));
       const btDbvtVolume before = leaf();
       rig.Steps(1);
       const btDbvtVolume after = leaf();
