@@ -60,6 +60,7 @@ class DraggableDoor : public DraggableRigidbody {
   static void DescribeFields(wr::FieldList<DraggableDoor>& f);
 
  protected:
+  void FixedUpdate() override { RunStepHooks(); }
   void PostFixedUpdate() override { CheckIsClosed(); }
 
  private:

@@ -37,13 +37,11 @@ void DraggableRigidbody::Start() {
   OnStart();
 }
 
-void DraggableRigidbody::FixedUpdate() {
-  PreFixedUpdate();
+void DraggableRigidbody::FieldsRead() {
   if (wr::Rigidbody* rb = Body()) {
     m_lastVelocity = rb->Velocity();
     m_lastAngularVelocity = rb->AngularVelocity();
   }
-  PostFixedUpdate();
 }
 
 wr::Rigidbody* DraggableRigidbody::Body() const {
@@ -62,6 +60,7 @@ bool DraggableRigidbody::HaveHandles() const {
 }
 
 float DraggableRigidbody::LastForce() const {
+  if (const wr::Rigidbody* rb = Body()) return std::max(glm::length(rb->Velocity()), glm::length(rb->AngularVelocity()));
   return std::max(glm::length(m_lastVelocity), glm::length(m_lastAngularVelocity));
 }
 

@@ -34,8 +34,10 @@ class DraggableRigidbody : public wr::Component, public IDraggableRigidbodyHandl
   bool m_inertia = true;  // on release the hand-to-grab-point lag becomes the throw
   std::vector<wr::AudioClip> m_onGrabClips;
   std::vector<wr::AudioClip> m_onReleaseClips;
-  wr::Vec3 m_lastVelocity{0};         // m/s at the last physics step
-  wr::Vec3 m_lastAngularVelocity{0};  // rad/s at the last physics step
+  // m/s and rad/s at the last physics step: the body's own velocities, read
+  // into these when tools look at them (LastForce reads the body itself).
+  wr::Vec3 m_lastVelocity{0};
+  wr::Vec3 m_lastAngularVelocity{0};
   wr::CollisionDetectionMode m_baseCollisionDetectionMode = wr::CollisionDetectionMode::Discrete;
   wr::RigidbodyInterpolation m_baseInterpolation = wr::RigidbodyInterpolation::None;
   bool m_baseUseGravity = true;
@@ -47,7 +49,7 @@ class DraggableRigidbody : public wr::Component, public IDraggableRigidbodyHandl
   wr::Vec3 Position() const override;
 
   void Start() override;
-  void FixedUpdate() override;
+  void FieldsRead() override;
 
   bool HaveHandles() const;
   float LastForce() const;
@@ -78,8 +80,15 @@ class DraggableRigidbody : public wr::Component, public IDraggableRigidbodyHandl
   static void DescribeFields(wr::FieldList<DraggableRigidbody>& f);
 
  protected:
+  // The hooks around a physics step. A kind of body that has one runs them
+  // from its FixedUpdate (RunStepHooks); loose items have none, and the
+  // engine leaves them out of the fixed step altogether.
   virtual void PreFixedUpdate() {}
   virtual void PostFixedUpdate() {}
+  void RunStepHooks() {
+    PreFixedUpdate();
+    PostFixedUpdate();
+  }
   void PlayRandom(const std::vector<wr::AudioClip>& clips, const wr::Vec3& at) const;
 
  private:

@@ -903,7 +903,10 @@ void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
 }
 
 void WorldParts::MarkStepStart(PhysicsWorld& w) {
-  for (BodyRecord* b : w.GetImpl().bodies) b->stepStart = b->rb->getWorldTransform();
+  // A resting body's start was noted when it came to rest; anything that
+  // moves it wakes it.
+  for (BodyRecord* b : w.GetImpl().bodies)
+    if (!b->restRecorded || b->rb->isActive()) b->stepStart = b->rb->getWorldTransform();
 }
 
 namespace {
@@ -973,7 +976,7 @@ constexpr int kSweptCorners = 16;
 void WorldParts::SweepFastBodies(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
   for (BodyRecord* b : m.bodies) {
-    if (!b->inWorld || b->appliedCcd != 1 || b->owner->isKinematic_ || b->children.size() != 1) continue;
+    if (!b->inWorld || b->appliedCcd != 1 || b->appliedKinematic || b->children.size() != 1) continue;
     btRigidBody& rb = *b->rb;
     if (!rb.isActive()) continue;  // asleep (or taken out, non-finite): it did not move
     const btCollisionShape* shape = b->direct ? rb.getCollisionShape() : b->children[0]->build.shape.get();
@@ -1092,16 +1095,17 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
 // riding on them follows at once, so queries between steps find it there.
 void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  // Settled items are most of the bodies: what tells one apart is read from
+  // the record and Bullet's body first, the component only for bodies that move.
   for (BodyRecord* b : m.bodies) {
-    if (!b->inWorld) continue;
-    Rigidbody& body = *b->owner;
-    if (body.isKinematic_) continue;
+    if (!b->inWorld || b->appliedKinematic) continue;  // (applied this step)
     btRigidBody& rb = *b->rb;
+    const bool asleep = rb.getActivationState() == ISLAND_SLEEPING;
     const btTransform& pose = rb.getWorldTransform();
     // Asleep where its poses already say it is: nothing to do. (A body the
     // step took out for going non-finite is not asleep but disabled.)
-    const bool asleep = rb.getActivationState() == ISLAND_SLEEPING;
     if (asleep && b->restRecorded && pose == b->currPose) continue;
+    Rigidbody& body = *b->owner;
     b->restRecorded = false;
     if (!Finite(rb)) {
       RecoverBlownUp(w, *b);
@@ -1112,6 +1116,7 @@ void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
     b->currPose = pose;
     if (!rb.isActive()) {
       b->restRecorded = asleep && b->prevPose == b->currPose;
+      if (b->restRecorded) b->stepStart = pose;  // where the next steps start while it rests
       continue;
     }
     b->restShown = false;
