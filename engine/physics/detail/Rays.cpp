@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/detail/Bullet.h"
@@ -80,6 +82,46 @@ bool RayAtBox(const btVector3& from, const btVector3& to, const btCollisionObjec
   }
   return true;
 }
+// The children of a compound whose bounds the segment's box reaches, in
+// child order (the order every child used to be tested in, so that ties fall
+// the same way). A car's body has a few dozen parts; a short probe of the
+// walking player beside it reaches two or three.
+class ChildrenNear {
+ public:
+  void Find(const btCompoundShape& compound, const btTransform& pose, const btVector3& from, const btVector3& to) {
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) return;  // every child, in order
+    const btTransform inverse = pose.inverse();
+    const btVector3 a = inverse * from, b = inverse * to;
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    struct Collect : btDbvt::ICollide {
+      ChildrenNear* self;
+      void Process(const btDbvtNode* leaf) override {
+        if (self->count_ < kMax) self->found_[self->count_] = leaf->dataAsInt;
+        ++self->count_;
+      }
+    } collect;
+    collect.self = this;
+    count_ = 0;
+    tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo - slack, hi + slack), collect);
+    if (count_ > kMax) {
+      count_ = -1;  // too many to keep: every child
+      return;
+    }
+    std::sort(found_.begin(), found_.begin() + count_);
+  }
+  int Count(const btCompoundShape& compound) const { return count_ < 0 ? compound.getNumChildShapes() : count_; }
+  int Child(int k) const { return count_ < 0 ? k : found_[k]; }
+
+ private:
+  static constexpr int kMax = 64;
+  static constexpr btScalar kSlack = 1e-3f;  // metres: rounding never drops a child the segment touches
+  std::array<int, kMax> found_{};
+  int count_ = -1;
+};
 }  // namespace
 
 // Bullet casts a ray at a box as at any convex shape, by a point swept
@@ -102,7 +144,10 @@ void RayTestObject(const btVector3& from, const btVector3& to, const btCollision
   if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
     const auto& compound = *static_cast<const btCompoundShape*>(shape);
     btCollisionObjectWrapper whole(nullptr, shape, &object, pose, -1, -1);
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    ChildrenNear near;
+    near.Find(compound, pose, from, to);
+    for (int k = 0; k < near.Count(compound); ++k) {
+      const int i = near.Child(k);
       if (cb.m_closestHitFraction == 0) return;
       const btCollisionShape* child = compound.getChildShape(i);
       const btTransform childPose = pose * compound.getChildTransform(i);

@@ -1,6 +1,9 @@
+#include <cmath>
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Random.h"
@@ -259,6 +262,90 @@ TEST_F(PhysicsScene, RaysMeetBoxesExactlyWhereTheyEnter) {
     EXPECT_EQ(area.collider, world.collider);
     EXPECT_LT(glm::distance(area.point, world.point), 1e-5f);
   }
+}
+
+// A car's body is one compound of many parts. Rays are tested only against
+// the parts near them: a ray must still meet the nearest part exactly, as
+// working out every part's box alone says, wherever it starts and however
+// far it reaches.
+TEST_F(PhysicsScene, RaysMeetTheNearestPartOfABodyOfManyParts) {
+  struct Part {
+    Vec3 at, size, euler;
+  };
+  std::vector<Part> parts;
+  Random rng(5);
+  for (int i = 0; i < 40; ++i)
+    parts.push_back({{rng.Range(-2.0f, 2.0f), rng.Range(-0.5f, 0.8f), rng.Range(-2.5f, 2.5f)},
+                     {rng.Range(0.05f, 0.6f), rng.Range(0.05f, 0.4f), rng.Range(0.1f, 0.8f)},
+                     {rng.Range(0.0f, 60.0f), rng.Range(0.0f, 90.0f), rng.Range(0.0f, 30.0f)}});
+  const Vec3 carAt{3, 1, -4};
+  const Quat carTurn = AngleAxis(25, {0, 1, 0});
+  Load([&](Scene& s) {
+    GameObject* car = s.CreateObject("Car");
+    car->transform().SetPositionAndRotation(carAt, carTurn);
+    car->AddComponent<Rigidbody>()->SetKinematic(true);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      GameObject* p = car->CreateChild("Part" + std::to_string(i));
+      p->transform().SetLocalPosition(parts[i].at);
+      p->transform().SetLocalEulerAngles(parts[i].euler);
+      p->AddComponent<BoxCollider>()->SetSize(parts[i].size);
+    }
+  });
+  Steps(1);
+  // The nearest entry of the ray into any part's box, worked out part by part.
+  auto nearest = [&](const Ray& ray, float length, int& which) {
+    float best = length + 1;
+    which = -1;
+    const Vec3 d = glm::normalize(ray.direction);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const Quat q = carTurn * QuatFromEuler(parts[i].euler);
+      const Vec3 centre = carAt + carTurn * parts[i].at;
+      const Vec3 o = glm::inverse(q) * (ray.origin - centre), dir = glm::inverse(q) * d;
+      const Vec3 h = parts[i].size * 0.5f;
+      float enter = 0, leave = length;
+      bool inside = true, miss = false;
+      for (int k = 0; k < 3 && !miss; ++k) {
+        if (std::fabs(o[k]) > h[k]) inside = false;
+        if (std::fabs(dir[k]) < 1e-9f) {
+          miss = std::fabs(o[k]) > h[k];
+          continue;
+        }
+        float t0 = (-h[k] - o[k]) / dir[k], t1 = (h[k] - o[k]) / dir[k];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        miss = enter > leave;
+      }
+      if (miss || inside || enter >= best) continue;
+      best = enter;
+      which = static_cast<int>(i);
+    }
+    return best;
+  };
+  int hits = 0;
+  for (int n = 0; n < 600; ++n) {
+    SCOPED_TRACE(n);
+    const Vec3 origin = carAt + Vec3(rng.Range(-3.5f, 3.5f), rng.Range(-1.5f, 2.0f), rng.Range(-4.0f, 4.0f));
+    // Mostly aimed near a part, the rest anywhere.
+    const Part& aim = parts[n % parts.size()];
+    Vec3 dir = n % 4 ? carAt + carTurn * aim.at - origin : Vec3(0);
+    dir += Vec3(rng.Range(-0.3f, 0.3f), rng.Range(-0.3f, 0.3f), rng.Range(-0.3f, 0.3f));
+    if (glm::length(dir) < 0.1f) continue;
+    const float length = n % 3 ? glm::length(dir) * rng.Range(0.3f, 1.2f) : rng.Range(3.0f, 9.0f);
+    int which = -1;
+    const float expected = nearest(Ray{origin, dir}, length, which);
+    RaycastHit hit;
+    const bool found = Physics::Raycast(Ray{origin, dir}, length, hit);
+    if (which < 0) {
+      // Nothing ahead, or a start inside a part (answered as Bullet answers it).
+      continue;
+    }
+    ASSERT_TRUE(found) << "missed Part" << which << " at " << expected;
+    ++hits;
+    EXPECT_EQ(hit.collider->Owner()->Name(), "Part" + std::to_string(which));
+    EXPECT_NEAR(hit.distance, expected, 1e-3f);
+  }
+  EXPECT_GT(hits, 150);
 }
 
 }  // namespace
