@@ -275,11 +275,26 @@ void FirstPersonController::MoveHorizontal(Vec3& feet, Vec3 delta) const {
       feet += delta;
       return;
     }
-    for (float y : heights) {
-      for (float lane : {-0.8f, 0.0f, 0.8f}) {
-        float reach = r * std::sqrt(1.0f - lane * lane);
-        Vec3 origin = feet + Vec3(0, y, 0) + side * (lane * r);
-        Probe p = Cast(origin, dir, reach + kSkin + len);
+    // The side lanes (both as long) and the middle lane each go as one bundle;
+    // the answers are then weighed in the fan's order, heights then lanes.
+    constexpr float kLanes[3] = {-0.8f, 0.0f, 0.8f};
+    const float sideReach = r * std::sqrt(1.0f - kLanes[0] * kLanes[0]);
+    std::array<Ray, 6> sideRays;
+    std::array<Ray, 3> middleRays;
+    for (int k = 0; k < 3; ++k) {
+      const Vec3 at = feet + Vec3(0, heights[k], 0);
+      sideRays[2 * k] = Ray{at + side * (kLanes[0] * r), dir};
+      sideRays[2 * k + 1] = Ray{at + side * (kLanes[2] * r), dir};
+      middleRays[k] = Ray{at, dir};
+    }
+    std::array<Probe, 6> sideProbes;
+    std::array<Probe, 3> middleProbes;
+    CastEach(sideRays, sideReach + kSkin + len, sideProbes);
+    CastEach(middleRays, r + kSkin + len, middleProbes);
+    for (int k = 0; k < 3; ++k) {
+      for (int lane = 0; lane < 3; ++lane) {
+        const Probe& p = lane == 1 ? middleProbes[k] : sideProbes[2 * k + (lane == 2)];
+        const float reach = lane == 1 ? r : sideReach;
         if (!p.hit || p.normal.y >= minUp) continue;
         float free = std::max(0.0f, p.distance - reach - kSkin);
         if (free < allowed) {
@@ -311,11 +326,16 @@ void FirstPersonController::Depenetrate(Vec3& feet) const {
     // there, none can hit and there is nothing to push out of.
     if (area_ && !area_->MayTouch(feet + Vec3(-r, y, -r), feet + Vec3(r, y, r), QueryTriggers::Ignore)) continue;
     Vec3 push(0);
+    std::array<Ray, 8> rays;
     for (int i = 0; i < 8; ++i) {
       float a = glm::radians(45.0f * i);
-      Vec3 dir(std::sin(a), 0, std::cos(a));
-      Probe p = Cast(feet + Vec3(0, y, 0), dir, r);
-      if (p.hit && p.normal.y < minUp && p.distance < r) push -= dir * (r - p.distance);
+      rays[i] = Ray{feet + Vec3(0, y, 0), Vec3(std::sin(a), 0, std::cos(a))};
+    }
+    std::array<Probe, 8> probes;
+    CastEach(rays, r, probes);
+    for (int i = 0; i < 8; ++i) {
+      const Probe& p = probes[i];
+      if (p.hit && p.normal.y < minUp && p.distance < r) push -= rays[i].direction * (r - p.distance);
     }
     feet += push * 0.5f;
   }
