@@ -122,6 +122,10 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->rb->setAngularVelocity(ToBt(body.angularVelocity_));
   rec->prevPose = rec->currPose = pose;
   rec->writtenVersion = t.Version();
+  rec->report.rec = rec;
+  rec->report.moved = &impl_->moved;
+  rec->rb->setMotionState(&rec->report);
+  WorldParts::Touch(*impl_, *rec);
   body.rec_ = rec;
   body.world_ = this;
   impl_->bodies.push_back(rec);
@@ -144,6 +148,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   body.velocity_ = ToWr(rec->rb->getLinearVelocity());
   body.angularVelocity_ = ToWr(rec->rb->getAngularVelocity());
   EraseValue(m.bodies, rec);
+  EraseValue(m.moved, rec);
+  EraseValue(m.live, rec);
   delete rec;
   WorldParts::BodiesChanged();
   body.rec_ = nullptr;

@@ -127,8 +127,22 @@ struct JointRecord {
   Vec3 appliedTarget{0};  // drive target as last applied; a new one wakes the bodies
 };
 
+// At the end of every step Bullet hands each awake body's pose to its motion
+// state: this one notes the body on the world's list of bodies to write
+// back, so the write-back never looks at the settled ones.
+struct StepReport : btMotionState {
+  BodyRecord* rec = nullptr;
+  std::vector<BodyRecord*>* moved = nullptr;
+  void getWorldTransform(btTransform& pose) const override;  // the pose it has (Bullet keeps it)
+  void setWorldTransform(const btTransform&) override;
+};
+
 struct BodyRecord {
   Rigidbody* owner = nullptr;
+  StepReport report;
+  // On the world's list of bodies moved or touched since the last write-back.
+  bool moved = false;
+  uint64_t visited = 0;  // the write-back that last looked at it
   std::unique_ptr<btCompoundShape> compound;
   // A lone hull away from the centre of mass, copied onto it: the body's shape.
   std::unique_ptr<btConvexHullShape> centredHull;
@@ -285,6 +299,11 @@ struct PhysicsWorld::Impl {
   btRigidBody fixedBody{0, nullptr, nullptr};
 
   std::vector<physics_detail::BodyRecord*> bodies;
+  // Bodies Bullet moved or game code placed or woke since the last
+  // write-back, and bodies that were not at rest at the last one: together
+  // every body whose pose or rest can have changed.
+  std::vector<physics_detail::BodyRecord*> moved, live, nextLive;
+  uint64_t writeBacks = 0;
   std::vector<physics_detail::ColliderRecord*> colliders;
   // What the last full check of the colliders saw: while no collider's shape
   // values, no scale, no parent and no body changed anywhere, only the

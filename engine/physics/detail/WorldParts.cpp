@@ -74,6 +74,20 @@ void FollowBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btColli
 }
 }  // namespace
 
+void StepReport::getWorldTransform(btTransform& pose) const { pose = rec->rb->getWorldTransform(); }
+
+void StepReport::setWorldTransform(const btTransform&) {
+  if (rec->moved) return;
+  rec->moved = true;
+  moved->push_back(rec);
+}
+
+void WorldParts::Touch(PhysicsWorld::Impl& m, BodyRecord& b) {
+  if (b.moved) return;
+  b.moved = true;
+  m.moved.push_back(&b);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -332,6 +346,7 @@ btTransform WorldParts::CentreOfMass(PhysicsWorld& w, const BodyRecord& rec) {
 
 void WorldParts::RebuildBody(PhysicsWorld& w, BodyRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
+  Touch(m, rec);
   Rigidbody& body = *rec.owner;
   btRigidBody& rb = *rec.rb;
   const bool wasInWorld = rec.inWorld;
@@ -472,11 +487,12 @@ bool Rolls(const btCollisionShape& shape) {
 }
 }  // namespace
 
-void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
+bool WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
   PhysicsWorld::Impl& m = w.GetImpl();
   Rigidbody& body = *rec.owner;
   btRigidBody& rb = *rec.rb;
   bool massChanged = rec.appliedMass != body.mass_ || rec.appliedKinematic != body.isKinematic_;
+  bool applied = massChanged;
   if (massChanged) {
     bool readd = rec.inWorld;
     if (readd) {
@@ -514,6 +530,7 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
     if (readd) m.world.addRigidBody(&rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   }
   if (rec.appliedGravity != body.useGravity_) {
+    applied = true;
     if (body.useGravity_) {
       rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
       rb.setGravity(body.isKinematic_ ? btVector3(0, 0, 0) : m.world.getGravity());
@@ -525,6 +542,7 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
     rec.appliedGravity = body.useGravity_;
   }
   if (rec.appliedDrag != body.drag_ || rec.appliedAngularDrag != body.angularDrag_) {
+    applied = true;
     // Drag d removes the fraction 1 - e^-d of velocity per second.
     rb.setDamping(1.0f - std::exp(-std::max(body.drag_, 0.0f)), 1.0f - std::exp(-std::max(body.angularDrag_, 0.0f)));
     rec.appliedDrag = body.drag_;
@@ -539,6 +557,7 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
   int ccd = !body.isKinematic_ && !rec.children.empty() &&
             (loose || body.collisionDetection_ == CollisionDetectionMode::ContinuousDynamic);
   if (rec.appliedCcd != ccd) {
+    applied = true;
     if (ccd) {
       btVector3 lo, hi;
       rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
@@ -564,6 +583,7 @@ void WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
     }
     rec.appliedCcd = ccd;
   }
+  return applied;
 }
 
 void WorldParts::Resolve(PhysicsWorld& w) {
@@ -681,7 +701,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
   for (BodyRecord* b : m.bodies) {
     Rigidbody& body = *b->owner;
-    ApplyBodyConfig(w, *b);
+    if (ApplyBodyConfig(w, *b)) Touch(m, *b);
     btRigidBody& rb = *b->rb;
     Transform& t = body.transform();
     if (body.isKinematic_) {
@@ -704,6 +724,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       b->writtenVersion = t.Version();
       ++b->poseCount;
       if (b->inWorld) m.world.updateSingleAabb(&rb);
+      Touch(m, *b);
     }
     if (b->movePending) {
       // The move is of the object's origin; Bullet's frame is at the centre of mass.
@@ -716,6 +737,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       rb.activate();
       ++b->poseCount;
       b->movePending = b->hasMovePosition = b->hasMoveRotation = false;
+      Touch(m, *b);
     } else if (t.Version() != b->writtenVersion) {
       // Game code placed a dynamic body (a save restore, the world wrap): a teleport.
       if (b->inWorld) WakeBodiesAround(w, rb);
@@ -727,6 +749,7 @@ void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
       ++b->poseCount;
       b->writtenVersion = t.Version();
       if (b->inWorld) m.world.updateSingleAabb(&rb);
+      Touch(m, *b);
     }
   }
   FollowTransforms(w);
@@ -975,7 +998,9 @@ constexpr int kSweptCorners = 16;
 // speed into it.
 void WorldParts::SweepFastBodies(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
-  for (BodyRecord* b : m.bodies) {
+  // Every body that moved in the step is awake after it, and Bullet reported it.
+  for (size_t i = 0; i < m.moved.size(); ++i) {
+    BodyRecord* b = m.moved[i];
     if (!b->inWorld || b->appliedCcd != 1 || b->appliedKinematic || b->children.size() != 1) continue;
     btRigidBody& rb = *b->rb;
     if (!rb.isActive()) continue;  // asleep (or taken out, non-finite): it did not move
@@ -1087,6 +1112,7 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
   b.prevPose = b.currPose = pose;
   ++b.poseCount;
   m.world.updateSingleAabb(&rb);
+  Touch(m, b);
 }
 
 // Dynamic bodies move their transforms. Kinematic ones never: their
@@ -1095,36 +1121,53 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
 // riding on them follows at once, so queries between steps find it there.
 void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
   PhysicsWorld::Impl& m = w.GetImpl();
-  // Settled items are most of the bodies: what tells one apart is read from
-  // the record and Bullet's body first, the component only for bodies that move.
-  for (BodyRecord* b : m.bodies) {
-    if (!b->inWorld || b->appliedKinematic) continue;  // (applied this step)
+  // Settled items are most of the bodies and need nothing: only the bodies
+  // Bullet moved this step (or we placed or woke) and those not yet at rest
+  // after the last step are looked at.
+  const uint64_t pass = ++m.writeBacks;
+  m.nextLive.clear();
+  auto writeBack = [&](BodyRecord* b) {
+    if (b->visited == pass) return;
+    b->visited = pass;
+    if (!b->inWorld || b->appliedKinematic) return;  // (applied this step)
     btRigidBody& rb = *b->rb;
     const bool asleep = rb.getActivationState() == ISLAND_SLEEPING;
     const btTransform& pose = rb.getWorldTransform();
     // Asleep where its poses already say it is: nothing to do. (A body the
     // step took out for going non-finite is not asleep but disabled.)
-    if (asleep && b->restRecorded && pose == b->currPose) continue;
+    if (asleep && b->restRecorded && pose == b->currPose) return;
+    m.nextLive.push_back(b);
     Rigidbody& body = *b->owner;
     b->restRecorded = false;
     if (!Finite(rb)) {
       RecoverBlownUp(w, *b);
-      continue;
+      return;
     }
     if (!(pose == b->currPose)) ++b->poseCount;
     b->prevPose = b->currPose;
     b->currPose = pose;
     if (!rb.isActive()) {
       b->restRecorded = asleep && b->prevPose == b->currPose;
-      if (b->restRecorded) b->stepStart = pose;  // where the next steps start while it rests
-      continue;
+      if (b->restRecorded) {
+        b->stepStart = pose;  // where the next steps start while it rests
+        m.nextLive.pop_back();
+      }
+      return;
     }
     b->restShown = false;
     Transform& t = body.transform();
     btTransform scene = b->SceneFromPhysics(pose);
     t.SetPositionAndRotation(ToWr(scene.getOrigin()), ToWr(scene.getRotation()));
     b->writtenVersion = t.Version();
+  };
+  // (A body blown up and put back is touched again and stays on the list.)
+  for (size_t i = 0; i < m.moved.size(); ++i) {
+    m.moved[i]->moved = false;
+    writeBack(m.moved[i]);
   }
+  for (BodyRecord* b : m.live) writeBack(b);
+  m.moved.clear();
+  m.live.swap(m.nextLive);
   FollowTransforms(w);
   ReadWheels(w, dt);
 }

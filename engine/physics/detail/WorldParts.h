@@ -22,11 +22,15 @@ struct WorldParts {
   static void RebuildBody(PhysicsWorld& w, BodyRecord& rec);
   // The centre of mass the body's current shapes give it, in its own frame.
   static btTransform CentreOfMass(PhysicsWorld& w, const BodyRecord& rec);
-  static void ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec);
+  // True when something of the body's configuration was applied anew.
+  static bool ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec);
   static void Resolve(PhysicsWorld& w);
   static bool CheckColliderChanges(PhysicsWorld& w);
   static bool MovedInBody(ColliderRecord& rec, uint64_t hierarchy);
   static void SyncBodiesFromScene(PhysicsWorld& w);
+  // Puts a body on the list the next write-back looks at (it was placed,
+  // woken or rebuilt by us rather than moved by Bullet's step).
+  static void Touch(PhysicsWorld::Impl& m, BodyRecord& b);
   static void SyncOwnObjects(PhysicsWorld& w);
   static PhysicsWorld::Impl::OwnObjects& OwnObjectsOf(PhysicsWorld& w);
   // A simulated body's physics pose times its inverse scene pose: what takes

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/detail/Bullet.h"
 
 namespace wr::test {
 namespace {
@@ -82,6 +83,42 @@ TEST_F(SleepScene, APileOfItemsSettlesAndSleepsWhereItLies) {
     EXPECT_TRUE(Body(items[i])->IsSleeping()) << items[i]->Name() << " woke by itself";
     EXPECT_LT(glm::distance(items[i]->transform().Position(), rest[i]), 1e-4f) << items[i]->Name();
   }
+}
+
+// The write-back looks only at bodies Bullet reports awake after a step and
+// at those not yet at rest: a sleeping pile woken by a ball (Bullet wakes it,
+// not game code) must show every moving item where physics has it, every
+// step, until all sleep again, also when Bullet steps the world on its own
+// between two of the game's steps (the benchmark's bare steps).
+TEST_F(SleepScene, EveryBodyBulletMovesIsShownWhereItIs) {
+  std::vector<GameObject*> items;
+  GameObject* ball = nullptr;
+  Load([&](Scene& s) {
+    Ground(s);
+    for (int i = 0; i < 12; ++i)
+      items.push_back(Box(s, "Crate", {static_cast<float>(i % 4) * 0.32f, 0.15f + (i / 4) * 0.31f, 0}, {0.3f, 0.3f, 0.3f}, 2));
+  });
+  ASSERT_GT(SleepAll(items, 600), 0);
+  ball = engine.Scenes().ActiveScene()->CreateObject("Ball");
+  ball->transform().SetPosition({0.5f, 2.5f, 0});
+  ball->AddComponent<SphereCollider>()->SetRadius(0.2f);
+  ball->AddComponent<Rigidbody>()->SetMass(20);
+  items.push_back(ball);
+  auto& bullet = engine.Scenes().ActiveScene()->Extension<PhysicsWorld>()->GetImpl().world;
+  int woke = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    if (step % 7 == 3) bullet.stepSimulation(0.02f, 0, 0.02f);  // Bullet alone, between two steps
+    Steps(1);
+    for (GameObject* o : items) {
+      Rigidbody* body = Body(o);
+      ASSERT_LT(glm::distance(o->transform().Position(), body->Position()), 1e-4f)
+          << o->Name() << " is shown away from where physics has it";
+      woke += o != ball && !body->IsSleeping();
+    }
+  }
+  EXPECT_GT(woke, 0) << "the ball woke nothing: the test shows nothing";
+  for (GameObject* o : items) EXPECT_TRUE(Body(o)->IsSleeping()) << o->Name() << " still moves after 8 s";
 }
 
 TEST_F(SleepScene, TinyPerStepTrimsLetABodySleepAndDoNotWakeIt) {
