@@ -304,6 +304,7 @@ struct PhysicsWorld::Impl {
   // every body whose pose or rest can have changed.
   std::vector<physics_detail::BodyRecord*> moved, live, nextLive;
   uint64_t writeBacks = 0;
+  std::vector<physics_detail::BodyRecord*> vehicles;  // bodies with a vehicle built from their wheels
   std::vector<physics_detail::ColliderRecord*> colliders;
   // What the last full check of the colliders saw: while no collider's shape
   // values, no scale, no parent and no body changed anywhere, only the

@@ -59,7 +59,11 @@ class WheelRaycaster : public btVehicleRaycaster {
 }  // namespace
 
 void WorldParts::DestroyVehicle(PhysicsWorld& w, BodyRecord& rec) {
-  if (rec.vehicle) w.GetImpl().world.removeVehicle(rec.vehicle.get());
+  if (rec.vehicle) {
+    w.GetImpl().world.removeVehicle(rec.vehicle.get());
+    auto& list = w.GetImpl().vehicles;
+    list.erase(std::remove(list.begin(), list.end(), &rec), list.end());
+  }
   rec.vehicle.reset();
   rec.raycaster.reset();
   for (WheelCollider* wheel : rec.wheels) {
@@ -98,11 +102,11 @@ void WorldParts::BuildVehicle(PhysicsWorld& w, BodyRecord& rec) {
   rb.forceActivationState(ACTIVE_TAG);
   rb.activate(true);
   m.world.addVehicle(rec.vehicle.get());
+  m.vehicles.push_back(&rec);
 }
 
 void WorldParts::ApplyWheels(PhysicsWorld& w, float dt) {
-  for (BodyRecord* rec : w.GetImpl().bodies) {
-    if (!rec->vehicle) continue;
+  for (BodyRecord* rec : w.GetImpl().vehicles) {
     float mass = std::max(rec->owner->mass_, 1e-3f);
     // Engine force, or any wheel setting that changed (a wheel fitted, the
     // brakes let off, the steering turned), sets a sleeping car going.
@@ -135,8 +139,7 @@ void WorldParts::ApplyWheels(PhysicsWorld& w, float dt) {
 }
 
 void WorldParts::ReadWheels(PhysicsWorld& w, float dt) {
-  for (BodyRecord* rec : w.GetImpl().bodies) {
-    if (!rec->vehicle) continue;
+  for (BodyRecord* rec : w.GetImpl().vehicles) {
     btRaycastVehicle& v = *rec->vehicle;
     btQuaternion chassis = rec->SceneFromPhysics(rec->rb->getWorldTransform()).getRotation();
     for (WheelCollider* wheel : rec->wheels) {
