@@ -122,6 +122,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->rb->setAngularVelocity(ToBt(body.angularVelocity_));
   rec->prevPose = rec->currPose = pose;
   rec->writtenVersion = t.Version();
+  rec->serial = ++impl_->bodySerials;
   rec->report.rec = rec;
   rec->report.moved = &impl_->moved;
   rec->rb->setMotionState(&rec->report);
@@ -150,6 +151,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   EraseValue(m.bodies, rec);
   EraseValue(m.moved, rec);
   EraseValue(m.live, rec);
+  EraseValue(m.kinematic, rec);
   delete rec;
   WorldParts::BodiesChanged();
   body.rec_ = nullptr;

@@ -143,6 +143,7 @@ struct BodyRecord {
   // On the world's list of bodies moved or touched since the last write-back.
   bool moved = false;
   uint64_t visited = 0;  // the write-back that last looked at it
+  uint64_t serial = 0;   // order of creation: the world's lists keep bodies in it
   std::unique_ptr<btCompoundShape> compound;
   // A lone hull away from the centre of mass, copied onto it: the body's shape.
   std::unique_ptr<btConvexHullShape> centredHull;
@@ -305,6 +306,8 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::BodyRecord*> moved, live, nextLive;
   uint64_t writeBacks = 0;
   std::vector<physics_detail::BodyRecord*> vehicles;  // bodies with a vehicle built from their wheels
+  std::vector<physics_detail::BodyRecord*> kinematic;  // bodies applied to Bullet as kinematic, in creation order
+  uint64_t bodySerials = 0;
   std::vector<physics_detail::ColliderRecord*> colliders;
   // What the last full check of the colliders saw: while no collider's shape
   // values, no scale, no parent and no body changed anywhere, only the

@@ -524,6 +524,13 @@ bool WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
       rec.follow.valid = false;
       ++rec.poseCount;
     }
+    auto& kinematic = m.kinematic;
+    kinematic.erase(std::remove(kinematic.begin(), kinematic.end(), &rec), kinematic.end());
+    if (body.isKinematic_) {
+      auto at = std::lower_bound(kinematic.begin(), kinematic.end(), rec.serial,
+                                 [](const BodyRecord* b, uint64_t serial) { return b->serial < serial; });
+      kinematic.insert(at, &rec);
+    }
     rec.appliedMass = body.mass_;
     rec.appliedKinematic = body.isKinematic_;
     rec.appliedGravity = !body.useGravity_;  // force the gravity block below
@@ -845,9 +852,8 @@ void WorldParts::FollowTransforms(PhysicsWorld& w) {
   auto onCarrier = [&frames](const BodyRecord* carrier, const btTransform& scenePose) {
     return carrier ? frames.Of(*carrier) * scenePose : scenePose;
   };
-  for (BodyRecord* b : m.bodies) {
+  for (BodyRecord* b : m.kinematic) {
     Rigidbody& body = *b->owner;
-    if (!body.isKinematic_) continue;
     Transform& t = body.transform();
     b->writtenVersion = t.Version();
     const bool moved = RiderMayHaveMoved(w, b->follow, body.Owner());  // (finds its carrier again if need be)
@@ -926,10 +932,12 @@ void WorldParts::SyncOwnObjects(PhysicsWorld& w) {
 }
 
 void WorldParts::MarkStepStart(PhysicsWorld& w) {
-  // A resting body's start was noted when it came to rest; anything that
-  // moves it wakes it.
-  for (BodyRecord* b : w.GetImpl().bodies)
-    if (!b->restRecorded || b->rb->isActive()) b->stepStart = b->rb->getWorldTransform();
+  // A body at rest had its start noted when it came to rest and is where it
+  // was since: only those still moving at the last write-back and those
+  // touched since may start anywhere else.
+  PhysicsWorld::Impl& m = w.GetImpl();
+  for (auto* list : {&m.live, &m.moved})
+    for (BodyRecord* b : *list) b->stepStart = b->rb->getWorldTransform();
 }
 
 namespace {
