@@ -107,6 +107,7 @@ void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {
   rec_->movePending = rec_->hasMovePosition = rec_->hasMoveRotation = false;
   rec_->writtenVersion = t.Version();
   if (rec_->inWorld) world_->GetImpl().world.updateSingleAabb(&rb);
+  WorldParts::Touch(world_->GetImpl(), *rec_);  // starts its next step here
 }
 
 namespace {

@@ -121,6 +121,24 @@ TEST_F(SleepScene, EveryBodyBulletMovesIsShownWhereItIs) {
   for (GameObject* o : items) EXPECT_TRUE(Body(o)->IsSleeping()) << o->Name() << " still moves after 8 s";
 }
 
+// A body at rest put somewhere new by game code (SetPose) starts its next
+// step there: a wall between where it rested and where it was put must not
+// stop it on the way (the fast-body sweep starts from the step's start).
+TEST_F(SleepScene, ABodyPutSomewhereNewFromRestStartsItsStepThere) {
+  GameObject* crate = nullptr;
+  Load([&](Scene& s) {
+    Ground(s);
+    Box(s, "Wall", {2, 1, 0}, {0.2f, 2, 3}, 0);
+    crate = Box(s, "Crate", {0, 0.15f, 0}, {0.3f, 0.3f, 0.3f}, 2);
+  });
+  ASSERT_GT(SleepAll({crate}, 600), 0);
+  Body(crate)->SetPose({4, 0.15f, 0}, Quat(1, 0, 0, 0));
+  Steps(1);
+  EXPECT_NEAR(crate->transform().Position().x, 4.0f, 0.05f) << "the crate was stopped at the wall on its way";
+  Steps(20);
+  EXPECT_NEAR(crate->transform().Position().x, 4.0f, 0.05f);
+}
+
 TEST_F(SleepScene, TinyPerStepTrimsLetABodySleepAndDoNotWakeIt) {
   GameObject* box = nullptr;
   Load([&](Scene& s) {
