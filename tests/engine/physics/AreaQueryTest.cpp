@@ -188,6 +188,9 @@ TEST_F(AreaQuery, MayTouchRulesOutOnlyBoxesNothingReaches) {
       {"across the shed's wall", {-1.92f, 1.6f, -0.2f}, {-1.7f, 1.8f, 0.2f}, QueryTriggers::Collide, true},
       {"under the roof", {-0.2f, 2.3f, -0.2f}, {0.2f, 2.45f, 0.2f}, QueryTriggers::Collide, true},
       {"at the face of a box", {0.8f, 0.8f, -0.2f}, {1.05f, 1.0f, 0.2f}, QueryTriggers::Collide, true},
+      // The cart's seat (z 1.4..1.6) and panel (z 1.8..2.0) are one body.
+      {"between two parts of one body", {-0.2f, 0.9f, 1.67f}, {0.2f, 1.1f, 1.73f}, QueryTriggers::Collide, false},
+      {"at a part of one body", {-0.2f, 0.9f, 1.67f}, {0.2f, 1.1f, 1.83f}, QueryTriggers::Collide, true},
       {"in a trigger, triggers ignored", {-0.2f, 1.0f, -1.6f}, {0.2f, 1.2f, -1.4f}, QueryTriggers::Ignore, false},
       {"in a trigger", {-0.2f, 1.0f, -1.6f}, {0.2f, 1.2f, -1.4f}, QueryTriggers::Collide, true},
       {"reaching outside the area", {-0.3f, 0.8f, -0.3f}, {0.3f, 1.0f, 3.0f}, QueryTriggers::Collide, true},
