@@ -16,6 +16,13 @@ void Component::LearnCalls() {
   calls_ = (t && t->exactType && *t->exactType == typeid(*this)) ? t->calls : uint8_t{kCallsAll};
 }
 
+void Component::SetCallsWanted(uint8_t calls, bool wanted) {
+  const uint8_t off = wanted ? (callsOff_ & ~calls) : (callsOff_ | calls);
+  if (off == callsOff_) return;
+  callsOff_ = off;
+  if (Engine* e = Engine::CurrentOrNull()) e->ComponentCallsChanged(this);
+}
+
 std::string Component::TypeName() const {
   const TypeInfo* t = Type();
   if (t) return t->name;

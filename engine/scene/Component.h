@@ -52,6 +52,11 @@ class Component : public EngineObject {
   // (counts, statistics) is brought up to date here instead of every frame.
   virtual void FieldsRead() {}
 
+  // Turns some of its own per-frame callbacks (kCallsFixedUpdate...) off, or
+  // on again: a component with nothing to do most steps leaves the pass
+  // until it has. Kept across disabling and enabling.
+  void SetCallsWanted(uint8_t calls, bool wanted);
+
   // Timed routines run while the object is active, even if this component is
   // disabled; they stop when the object is deactivated or destroyed.
   RoutineHandle StartRoutine(Routine routine);
@@ -83,6 +88,7 @@ class Component : public EngineObject {
   bool destroyQueued_ = false;
   bool destroyed_ = false;
   uint8_t calls_ = kCallsAll;  // which of Update, LateUpdate, FixedUpdate it has of its own
+  uint8_t callsOff_ = 0;       // of those, the ones it turned off for now
   int32_t updateIndex_ = -1;
   int32_t startIndex_ = -1;
   Scene* enrolledIn_ = nullptr;  // the scene whose type registry lists this component

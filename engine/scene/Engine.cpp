@@ -191,9 +191,14 @@ void Engine::ComponentEnabled(Component* c) {
   if (c->updateIndex_ < 0) {
     c->updateIndex_ = static_cast<int32_t>(updateList_.size());
     updateList_.push_back(c);
-    updateCalls_.push_back(c->calls_);
+    updateCalls_.push_back(c->calls_ & ~c->callsOff_);
   }
   if (!c->started_) startQueue_.push_back(Handle<Component>(c));
+}
+
+void Engine::ComponentCallsChanged(Component* c) {
+  if (c->updateIndex_ >= 0 && static_cast<size_t>(c->updateIndex_) < updateList_.size() && updateList_[c->updateIndex_] == c)
+    updateCalls_[c->updateIndex_] = c->calls_ & ~c->callsOff_;
 }
 
 void Engine::ComponentDisabled(Component* c) {

@@ -162,6 +162,7 @@ class Engine {
   void QueueDestroy(Component* component);
   void ComponentEnabled(Component* c);
   void ComponentDisabled(Component* c);
+  void ComponentCallsChanged(Component* c);
   void DestroyNow(GameObject* object);
   size_t EnabledComponentCount() const;
   // Enabled components that have a callback of their own (kCallsUpdate...).

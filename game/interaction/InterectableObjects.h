@@ -104,6 +104,7 @@ class InterectableObjects : public wr::Component {
 
   void OnTriggerEnter(wr::Collider& other) override;
   void FixedUpdate() override;
+  void FieldsWritten() override;
 
   static void DescribeFields(wr::FieldList<InterectableObjects>& f);
 

@@ -99,17 +99,18 @@ void InterectableObjects::OnTriggerEnter(wr::Collider& other) {
 
 void InterectableObjects::FixedUpdate() {
   CarDetail* detached = detachedDetail.Get();
-  if (!detached) {
-    detachedDetail.Reset();
-    return;
-  }
   // A removed part stays refused until it has left this point's volume once.
-  wr::Collider* own = OwnCollider();
-  wr::Collider* part = PartCollider(*detached);
+  wr::Collider* own = detached ? OwnCollider() : nullptr;
+  wr::Collider* part = detached ? PartCollider(*detached) : nullptr;
   bool stillInside = own && part && part->Enabled() && part->gameObject().ActiveInHierarchy() &&
                      wr::Physics::BoundsOverlap(own->WorldBounds(), part->WorldBounds());
-  if (!stillInside) detachedDetail.Reset();
+  if (stillInside) return;
+  detachedDetail.Reset();
+  // Nothing to watch until a part is taken off here again.
+  SetCallsWanted(wr::kCallsFixedUpdate, false);
 }
+
+void InterectableObjects::FieldsWritten() { SetCallsWanted(wr::kCallsFixedUpdate, true); }
 
 void InterectableObjects::ApplyMontage(bool includeLinkedObject) {
   InterectableObjects* partner = link ? linkObject.Get() : nullptr;
@@ -210,6 +211,7 @@ void InterectableObjects::ApplyDemontageModification() {
     return;
   }
   detachedDetail = detail;
+  SetCallsWanted(wr::kCallsFixedUpdate, true);  // watches the part leave this point
   detail->gameObject().SetParent(nullptr, true);
   if (wr::Rigidbody* rb = PartBody(*detail)) {
     rb->SetKinematic(false);

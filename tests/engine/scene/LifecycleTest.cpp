@@ -365,5 +365,40 @@ TEST(TypeLookups, SystemsAndExtensionsAddedLaterAreFound) {
   EXPECT_EQ(s.Extension<Part>(), part);
 }
 
+// A component may leave its fixed-update pass while it has nothing to do and
+// come back when it has; disabling and enabling it keeps what it asked for.
+class Watcher : public Component {
+  WR_COMPONENT(Watcher)
+ public:
+  int fixed = 0, frames = 0;
+  bool sleepNext = false;
+  void FixedUpdate() override {
+    ++fixed;
+    if (sleepNext) SetCallsWanted(kCallsFixedUpdate, false);
+  }
+  void Update() override { ++frames; }
+};
+
+TEST(FrameCallbacks, AComponentTurnsItsFixedUpdateOffAndOnAgain) {
+  TypeRegistry::Get().Register<Watcher, Component>("Watcher");
+  Watcher* w = nullptr;
+  test::EngineWithScene env([&](Scene& s) { w = s.CreateObject("w")->AddComponent<Watcher>(); });
+  env.Load();
+  env.Frames(2);
+  EXPECT_EQ(w->fixed, 2);
+  w->sleepNext = true;
+  env.Frames(3);
+  EXPECT_EQ(w->fixed, 3) << "it turned itself off in its first step";
+  EXPECT_EQ(w->frames, 5) << "its other callbacks go on";
+  w->SetEnabled(false);
+  w->SetEnabled(true);
+  env.Frames(2);
+  EXPECT_EQ(w->fixed, 3) << "enabling again does not undo what it asked for";
+  w->sleepNext = false;
+  w->SetCallsWanted(kCallsFixedUpdate, true);
+  env.Frames(2);
+  EXPECT_EQ(w->fixed, 5);
+}
+
 }  // namespace
 }  // namespace wr
