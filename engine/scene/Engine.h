@@ -149,6 +149,13 @@ class Engine {
     for (Scene* s : scenes_->LoadedScenes())
       for (Component* c : s->EnabledOfType<T>()) f(static_cast<T*>(c));
   }
+  // Whether any T is enabled in the loaded scenes (T must be registered).
+  template <class T>
+  bool AnyEnabled() const {
+    for (Scene* s : {scenes_->ActiveScene(), &scenes_->Persistent()})
+      if (s && !s->EnabledOfType<T>().empty()) return true;
+    return false;
+  }
 
   // ---- routines
   RoutineHandle StartRoutine(Component* owner, Routine routine);

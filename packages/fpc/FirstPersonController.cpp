@@ -342,13 +342,19 @@ void FirstPersonController::Depenetrate(Vec3& feet) const {
 }
 
 bool FirstPersonController::TouchingLadder(const Vec3& feet) const {
+  // A ladder is a trigger with an enabled Ladder on it; where there is none
+  // (the game's highway and garage) there is nothing to look for.
+  Engine* engine = Engine::CurrentOrNull();
+  if (engine && !engine->AnyEnabled<Ladder>()) return false;
   const float h = Height();
   for (float y : {0.3f, h * 0.5f}) {
     const Vec3 center = feet + Vec3(0, y, 0);
     const float radius = Radius() + kSkin;
     for (Collider* c : area_ ? area_->OverlapSphere(center, radius, ~0u, OverlapOnly::Triggers)
                              : Physics::OverlapSphere(center, radius, ~0u, OverlapOnly::Triggers)) {
-      if (c->IsTrigger() && c->GetComponent<Ladder>() && !IsOwnCollider(c)) return true;
+      if (const Ladder* ladder = c->IsTrigger() ? c->GetComponent<Ladder>() : nullptr;
+          ladder && ladder->IsActiveAndEnabled() && !IsOwnCollider(c))
+        return true;
     }
   }
   return false;

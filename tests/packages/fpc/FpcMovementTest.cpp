@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiBuild.h"
+#include "packages/fpc/Ladder.h"
 #include "packages/fpc/TouchControls.h"
 #include "packages/fpc/demo/FpcTestTrack.h"
 
@@ -283,6 +284,21 @@ TEST_F(Track, StepsRampAndLadderAreClimbedAndWallsBlock) {
     EXPECT_GT(frames, 0) << "ended at " << Feet().x << ", " << Feet().y << ", " << Feet().z;
     Frames(5);
   }
+}
+
+// A ladder whose Ladder is switched off is a wall like any other.
+TEST_F(Track, ALadderSwitchedOffIsNotClimbed) {
+  Load(BuildFpcTestTrack);
+  GameObject* ladder = engine.FindObject("Ladder");
+  ASSERT_NE(ladder, nullptr);
+  ladder->GetComponent<Ladder>()->SetEnabled(false);
+  Place({6, 0, 6}, 0);
+  input->OnKey(Key::W, true);
+  Frames(200);
+  input->OnKey(Key::W, false);
+  // Stopped at the wall's face (z = 8) instead of going up and over it.
+  EXPECT_LT(Feet().z, 8.0f) << "climbed a ladder that is switched off";
+  EXPECT_NEAR(Feet().y, 0.0f, 0.05f);
 }
 
 TEST_F(Track, WallStopsThePlayerAtItsFaceAndSlidesAlongIt) {
