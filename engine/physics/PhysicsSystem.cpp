@@ -52,8 +52,8 @@ class PhysicsSystem : public EngineSystem {
     }
   }
 
-  // The worlds of the loaded scenes (the active one, then the persistent
-  // one), without a heap list: every query and step goes through here.
+  // The worlds of the loaded scenes, without a heap list: every query and
+  // step goes through here.
   struct WorldList {
     std::array<PhysicsWorld*, 2> worlds{};
     size_t count = 0;
@@ -62,11 +62,9 @@ class PhysicsSystem : public EngineSystem {
   };
   static WorldList Worlds() {
     WorldList out;
-    if (Engine* e = Engine::CurrentOrNull()) {
-      SceneManager& scenes = e->Scenes();
-      for (Scene* s : {scenes.ActiveScene(), &scenes.Persistent()})
-        if (PhysicsWorld* w = s ? s->Extension<PhysicsWorld>() : nullptr) out.worlds[out.count++] = w;
-    }
+    if (Engine* e = Engine::CurrentOrNull())
+      for (Scene* s : e->Scenes().LoadedScenes())
+        if (PhysicsWorld* w = s->Extension<PhysicsWorld>()) out.worlds[out.count++] = w;
     return out;
   }
 

@@ -152,8 +152,8 @@ class Engine {
   // Whether any T is enabled in the loaded scenes (T must be registered).
   template <class T>
   bool AnyEnabled() const {
-    for (Scene* s : {scenes_->ActiveScene(), &scenes_->Persistent()})
-      if (s && !s->EnabledOfType<T>().empty()) return true;
+    for (Scene* s : scenes_->LoadedScenes())
+      if (!s->EnabledOfType<T>().empty()) return true;
     return false;
   }
 

@@ -174,10 +174,10 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
   root->RefreshActivation();
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() const {
-  std::vector<Scene*> out;
-  if (active_) out.push_back(active_.get());
-  out.push_back(persistent_.get());
+SceneManager::SceneList SceneManager::LoadedScenes() const {
+  SceneList out;
+  if (active_) out.scenes[out.count++] = active_.get();
+  out.scenes[out.count++] = persistent_.get();
   return out;
 }
 

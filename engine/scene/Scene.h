@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,8 +121,15 @@ class SceneManager {
   Scene& TemplateStore() { return *templates_; }
   // Moves a root object into the scene that survives loads.
   void DontDestroyOnLoad(GameObject* object);
-  // Active scene and the persistent one.
-  std::vector<Scene*> LoadedScenes() const;
+  // Active scene (when there is one) and the persistent one, in that order;
+  // asked for on hot paths (every physics query), so no heap list.
+  struct SceneList {
+    std::array<Scene*, 2> scenes{};
+    size_t count = 0;
+    Scene* const* begin() const { return scenes.data(); }
+    Scene* const* end() const { return scenes.data() + count; }
+  };
+  SceneList LoadedScenes() const;
 
   // (scene, mode) after every load. Installers subscribe with AddUnique so
   // that "remove then add" never subscribes twice.

@@ -208,29 +208,26 @@ bool FirstPersonController::IsOwnCollider(const Collider* c) const {
   return c && c->Owner() && c->Owner()->IsChildOf(Owner());
 }
 
-FirstPersonController::Probe FirstPersonController::Cast(const Vec3& origin, const Vec3& dir, float length) const {
+FirstPersonController::Probe FirstPersonController::Probe::Of(const RaycastHit& h) {
   Probe p;
-  if (length <= 0) return p;
+  p.hit = true;
+  p.distance = h.distance;
+  p.point = h.point;
+  p.normal = h.normal;
+  return p;
+}
+
+FirstPersonController::Probe FirstPersonController::Cast(const Vec3& origin, const Vec3& dir, float length) const {
+  if (length <= 0) return Probe{};
   if (area_) {
     RaycastHit h;
-    if (area_->Raycast(Ray{origin, dir}, length, h, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
-      p.hit = true;
-      p.distance = h.distance;
-      p.point = h.point;
-      p.normal = h.normal;
-    }
-    return p;
+    return area_->Raycast(Ray{origin, dir}, length, h, Layers::kDefaultRaycastMask, QueryTriggers::Ignore) ? Probe::Of(h)
+                                                                                                           : Probe{};
   }
   for (const RaycastHit& h :
-       Physics::RaycastAll(Ray{origin, dir}, length, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) {
-    if (IsOwnCollider(h.collider)) continue;
-    p.hit = true;
-    p.distance = h.distance;
-    p.point = h.point;
-    p.normal = h.normal;
-    break;
-  }
-  return p;
+       Physics::RaycastAll(Ray{origin, dir}, length, Layers::kDefaultRaycastMask, QueryTriggers::Ignore))
+    if (!IsOwnCollider(h.collider)) return Probe::Of(h);
+  return Probe{};
 }
 
 void FirstPersonController::CastEach(std::span<const Ray> rays, float length, std::span<Probe> probes) const {
@@ -242,15 +239,7 @@ void FirstPersonController::CastEach(std::span<const Ray> rays, float length, st
   const size_t n = std::min(rays.size(), hits.size());
   const uint32_t found = area_->RaycastEach(rays.first(n), length, std::span(hits).first(n), Layers::kDefaultRaycastMask,
                                             QueryTriggers::Ignore);
-  for (size_t i = 0; i < n; ++i) {
-    Probe& p = probes[i];
-    p = Probe{};
-    if (!((found >> i) & 1u)) continue;
-    p.hit = true;
-    p.distance = hits[i].distance;
-    p.point = hits[i].point;
-    p.normal = hits[i].normal;
-  }
+  for (size_t i = 0; i < n; ++i) probes[i] = ((found >> i) & 1u) ? Probe::Of(hits[i]) : Probe{};
 }
 
 void FirstPersonController::MoveHorizontal(Vec3& feet, Vec3 delta) const {

@@ -12,6 +12,7 @@ namespace wr {
 
 class Rigidbody;
 class CapsuleCollider;
+struct RaycastHit;
 class CrouchController;
 class Input;
 class PhysicsArea;
@@ -97,6 +98,7 @@ class FirstPersonController : public Component {
     float distance = 0;
     Vec3 point{0};
     Vec3 normal{0, 1, 0};
+    static Probe Of(const RaycastHit& h);  // what a ray that hit found
   };
   Input* GetInput() const;
   Vec2 ReadMoveInput(Input* input);

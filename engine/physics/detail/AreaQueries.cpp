@@ -326,16 +326,11 @@ bool PhysicsArea::MayTouch(const Vec3& min, const Vec3& max, QueryTriggers trigg
     const btCollisionShape* shape = o->getCollisionShape();
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       // A car's body is mostly air round its parts: ask its tree for parts near the box.
-      const btDbvt* tree = static_cast<const btCompoundShape*>(shape)->getDynamicAabbTree();
-      if (!tree || !tree->m_root) return true;
-      btVector3 localLo, localHi;
-      btTransformAabb(ToBt(lo), ToBt(hi), 0, o->getWorldTransform().inverse(), localLo, localHi);
-      struct AnyPart : btDbvt::ICollide {
-        bool found = false;
-        void Process(const btDbvtNode*) override { found = true; }
-      } part;
-      tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localLo, localHi), part);
-      if (part.found) return true;
+      bool near = false;
+      if (!ForPartsNear(*static_cast<const btCompoundShape*>(shape), o->getWorldTransform(), ToBt(lo), ToBt(hi),
+                        [&near](int) { near = true; }) ||
+          near)
+        return true;
       continue;
     }
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;

@@ -256,6 +256,25 @@ bool QueryAccepts(const Collider& c, uint32_t mask, QueryTriggers triggers);
 RaycastHit MakeRaycastHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Collider& c,
                           const btVector3& from, const btVector3& to, float length);
 
+// Calls part(index) for each part of `compound`, standing at `pose`, whose
+// bounds reach the world box lo..hi, asking the compound's own tree. False
+// (and no call) when the compound keeps no tree of its parts.
+template <class F>
+bool ForPartsNear(const btCompoundShape& compound, const btTransform& pose, const btVector3& lo, const btVector3& hi,
+                  F&& part) {
+  const btDbvt* tree = compound.getDynamicAabbTree();
+  if (!tree || !tree->m_root) return false;
+  btVector3 localLo, localHi;
+  btTransformAabb(lo, hi, 0, pose.inverse(), localLo, localHi);
+  struct Visit : btDbvt::ICollide {
+    F* part = nullptr;
+    void Process(const btDbvtNode* leaf) override { (*part)(leaf->dataAsInt); }
+  } visit;
+  visit.part = &part;
+  tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localLo, localHi), visit);
+  return true;
+}
+
 // A ray against one object (boxes exactly, everything else as Bullet casts
 // it), and against the whole world through its broadphase.
 void RayTestObject(const btVector3& from, const btVector3& to, const btCollisionObject& object,

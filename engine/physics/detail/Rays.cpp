@@ -82,6 +82,7 @@ bool RayAtBox(const btVector3& from, const btVector3& to, const btCollisionObjec
   }
   return true;
 }
+
 // The children of a compound whose bounds the segment's box reaches, in
 // child order (the order every child used to be tested in, so that ties fall
 // the same way). A car's body has a few dozen parts; a short probe of the
@@ -89,28 +90,17 @@ bool RayAtBox(const btVector3& from, const btVector3& to, const btCollisionObjec
 class ChildrenNear {
  public:
   void Find(const btCompoundShape& compound, const btTransform& pose, const btVector3& from, const btVector3& to) {
-    const btDbvt* tree = compound.getDynamicAabbTree();
-    if (!tree || !tree->m_root) return;  // every child, in order
-    const btTransform inverse = pose.inverse();
-    const btVector3 a = inverse * from, b = inverse * to;
-    btVector3 lo = a, hi = a;
-    lo.setMin(b);
-    hi.setMax(b);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
     const btVector3 slack(kSlack, kSlack, kSlack);
-    struct Collect : btDbvt::ICollide {
-      ChildrenNear* self;
-      void Process(const btDbvtNode* leaf) override {
-        if (self->count_ < kMax) self->found_[self->count_] = leaf->dataAsInt;
-        ++self->count_;
-      }
-    } collect;
-    collect.self = this;
-    count_ = 0;
-    tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo - slack, hi + slack), collect);
-    if (count_ > kMax) {
-      count_ = -1;  // too many to keep: every child
-      return;
-    }
+    int found = 0;
+    const bool tree = ForPartsNear(compound, pose, lo - slack, hi + slack, [&](int child) {
+      if (found < kMax) found_[found] = child;
+      ++found;
+    });
+    if (!tree || found > kMax) return;  // every child, in order
+    count_ = found;
     std::sort(found_.begin(), found_.begin() + count_);
   }
   int Count(const btCompoundShape& compound) const { return count_ < 0 ? compound.getNumChildShapes() : count_; }
@@ -119,8 +109,8 @@ class ChildrenNear {
  private:
   static constexpr int kMax = 64;
   static constexpr btScalar kSlack = 1e-3f;  // metres: rounding never drops a child the segment touches
-  std::array<int, kMax> found_{};
-  int count_ = -1;
+  std::array<int, kMax> found_;
+  int count_ = -1;  // every child
 };
 }  // namespace
 

@@ -74,19 +74,20 @@ void FollowBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btColli
 }
 }  // namespace
 
-void StepReport::getWorldTransform(btTransform& pose) const { pose = rec->rb->getWorldTransform(); }
-
-void StepReport::setWorldTransform(const btTransform&) {
-  if (rec->moved) return;
-  rec->moved = true;
-  moved->push_back(rec);
-}
-
-void WorldParts::Touch(PhysicsWorld::Impl& m, BodyRecord& b) {
+namespace {
+// Puts a body once on the list of bodies the next write-back looks at.
+void NoteMoved(std::vector<BodyRecord*>& moved, BodyRecord& b) {
   if (b.moved) return;
   b.moved = true;
-  m.moved.push_back(&b);
+  moved.push_back(&b);
 }
+}  // namespace
+
+void StepReport::getWorldTransform(btTransform& pose) const { pose = rec->rb->getWorldTransform(); }
+
+void StepReport::setWorldTransform(const btTransform&) { NoteMoved(*moved, *rec); }
+
+void WorldParts::Touch(PhysicsWorld::Impl& m, BodyRecord& b) { NoteMoved(m.moved, b); }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -1120,7 +1121,6 @@ void WorldParts::RecoverBlownUp(PhysicsWorld& w, BodyRecord& b) {
   b.prevPose = b.currPose = pose;
   ++b.poseCount;
   m.world.updateSingleAabb(&rb);
-  Touch(m, b);
 }
 
 // Dynamic bodies move their transforms. Kinematic ones never: their
@@ -1168,12 +1168,10 @@ void WorldParts::WriteBack(PhysicsWorld& w, float dt) {
     t.SetPositionAndRotation(ToWr(scene.getOrigin()), ToWr(scene.getRotation()));
     b->writtenVersion = t.Version();
   };
-  // (A body blown up and put back is touched again and stays on the list.)
-  for (size_t i = 0; i < m.moved.size(); ++i) {
-    m.moved[i]->moved = false;
-    writeBack(m.moved[i]);
-  }
+  // (A body blown up and put back stays on the live list.)
+  for (BodyRecord* b : m.moved) writeBack(b);
   for (BodyRecord* b : m.live) writeBack(b);
+  for (BodyRecord* b : m.moved) b->moved = false;
   m.moved.clear();
   m.live.swap(m.nextLive);
   FollowTransforms(w);
