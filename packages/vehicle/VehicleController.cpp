@@ -50,6 +50,7 @@ void VehicleController::RefreshWheels() { ScanWheels(); }
 
 void VehicleController::ScanWheels() {
   scanCountdown_ = kWheelRescanSteps;
+  parked_ = false;
   Rigidbody* body = Body();
   std::vector<WheelSlot> found;
   if (body) {
@@ -301,6 +302,12 @@ void VehicleController::FixedUpdate() {
 
   throttleInput = 0;
   steerInput = 0;
+  // A parked car asleep in the world, with its wheels as the last update left
+  // them: that update found nothing it did could wake it (its holding and
+  // levelling pushes fall under the body's wake threshold), so it would do
+  // the same again. The readings above go on; the rest waits for a change.
+  const bool asleep = body->IsSleeping();
+  if (parked_ && asleep && StillParked()) return;
   if (canControl)
     if (Input* input = CurrentInput()) {
       throttleInput = std::clamp(input->GetAxis("Vertical"), -1.0f, 1.0f);
@@ -389,6 +396,25 @@ void VehicleController::FixedUpdate() {
   }
   ApplyStability(*body, dt);
   UpdateAutoUnflip(dt);
+  parked_ = asleep && body->IsSleeping() && !canControl && !engineRunning && drive_.Rpm() == 0 && steerAngle_ == 0 &&
+            flippedTime_ == 0;
+  if (parked_)
+    for (auto& w : wheels_)
+      if (const WheelCollider* wc = w.wheel.Get()) w.seen = See(*wc);
+}
+
+VehicleController::WheelSlot::Seen VehicleController::See(const WheelCollider& wc) {
+  return {wc.motorTorque, wc.brakeTorque, wc.steerAngle, wc.friction, wc.Rpm(), wc.IsGrounded(), wc.IsActiveAndEnabled(),
+          wc.ContactNormal()};
+}
+
+bool VehicleController::StillParked() const {
+  if (canControl || engineRunning) return false;
+  for (const auto& w : wheels_) {
+    const WheelCollider* wc = w.wheel.Get();
+    if (!wc || !(See(*wc) == w.seen)) return false;
+  }
+  return true;
 }
 
 }  // namespace wr

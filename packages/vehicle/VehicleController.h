@@ -145,7 +145,17 @@ class VehicleController : public Component {
     // controller last wrote over it (a different value means a new disk).
     float diskGrip = -1;
     float writtenGrip = -1;
+    // The wheel as the last full update left it and found it on the road:
+    // while all of it holds, a parked car's update would repeat itself.
+    struct Seen {
+      float motor = 0, brake = 0, steer = 0, friction = 0, rpm = 0;
+      bool grounded = false, active = false;
+      Vec3 normal{0};
+      bool operator==(const Seen&) const = default;
+    } seen;
   };
+  static WheelSlot::Seen See(const WheelCollider& wc);
+  bool StillParked() const;
   void ApplyGrip(WheelSlot& slot, WheelCollider& wc);
   // Fitted radius over the design radius (1 without a design radius).
   float RadiusScale(const WheelCollider& wc) const;
@@ -162,6 +172,8 @@ class VehicleController : public Component {
   std::vector<WheelSlot> wheels_;
   int scanCountdown_ = 0;
   bool reportedRunning_ = false;
+  // The last full update found the car asleep, idle and left alone.
+  bool parked_ = false;
   float steerAngle_ = 0;
   float forwardSpeed_ = 0;
   float flippedTime_ = 0;

@@ -187,6 +187,9 @@ void PhysicsWorld::GatherArea(const Vec3& min, const Vec3& max, const GameObject
     bool process(const btBroadphaseProxy* proxy) override {
       const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (!o) return true;
+      // A body whose colliders are all off holds an empty shape: no ray or
+      // sphere can meet it.
+      if (o->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return true;
       int own = 0, others = 0;
       CountIgnored(*o, ignore, own, others);
       if (own > 0 && others == 0) return true;  // nothing on it a query may report
@@ -367,13 +370,14 @@ std::vector<Collider*> PhysicsArea::OverlapSphere(const Vec3& center, float radi
     return out;
   }
   btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(MakeTransform(center, Quat(1, 0, 0, 0)));
+  const btTransform at = MakeTransform(center, Quat(1, 0, 0, 0));
   btVector3 pmin, pmax;
-  sphere.getAabb(probe.getWorldTransform(), pmin, pmax);
+  sphere.getAabb(at, pmin, pmax);
+  // The probe object is made for the first candidate that needs the exact
+  // test: most spheres of a walking player have none (only moving bodies or
+  // only triggers are asked for).
+  std::optional<btCollisionObject> probe;
   AreaContactCallback cb;
-  cb.probe = &probe;
   cb.mask = mask;
   cb.out = &out;
   for (const Candidate& c : candidates_) {
@@ -382,8 +386,14 @@ std::vector<Collider*> PhysicsArea::OverlapSphere(const Vec3& center, float radi
     // The same narrowing as the whole-world overlap, before the exact test.
     if (only == OverlapOnly::Triggers && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
     if (only == OverlapOnly::MovingBodies && o->isStaticOrKinematicObject()) continue;
+    if (!probe) {
+      probe.emplace();
+      probe->setCollisionShape(&sphere);
+      probe->setWorldTransform(at);
+      cb.probe = &*probe;
+    }
     cb.ignore = c.mixed ? ignore_ : nullptr;
-    c.world->GetImpl().world.contactPairTest(&probe, o, cb);
+    c.world->GetImpl().world.contactPairTest(&*probe, o, cb);
   }
   return out;
 }

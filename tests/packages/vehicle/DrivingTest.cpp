@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "VehicleFixture.h"
 #include "engine/scene/TypeInfo.h"
@@ -266,6 +267,44 @@ TEST_F(Driving, TyreGripScalesTheDisksGripOnce) {
   EXPECT_FLOAT_EQ(fl->friction, 1.5f);
   car->GetComponent<VehicleController>()->SetEnabled(false);
   EXPECT_FLOAT_EQ(fl->friction, 3.0f) << "without the car's tyres the disk keeps its own grip";
+}
+
+// A parked car falls asleep and its controller then has nothing to do; what
+// changes on it while it sleeps is still taken up at once.
+TEST_F(Driving, ACarAsleepInTheGarageTakesUpWhatChangesOnIt) {
+  struct Case {
+    const char* name;
+    std::function<void(VehicleController&, WheelCollider&)> change;
+    std::function<void(VehicleController&, WheelCollider&)> check;
+  };
+  const Case cases[] = {
+      {"another disk fitted",
+       [](VehicleController&, WheelCollider& fl) { fl.friction = 3.0f; },
+       [](VehicleController&, WheelCollider& fl) { EXPECT_FLOAT_EQ(fl.friction, 1.5f); }},
+      {"brakes let off by a tool",
+       [](VehicleController&, WheelCollider& fl) { fl.brakeTorque = 0; },
+       [](VehicleController&, WheelCollider& fl) { EXPECT_GT(fl.brakeTorque, 0.0f); }},
+      {"someone gets in and steers",
+       [this](VehicleController& v, WheelCollider&) {
+         v.canControl = true;
+         Steer(1);
+       },
+       [](VehicleController&, WheelCollider& fl) { EXPECT_GT(fl.steerAngle, 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.Scenes().UnloadAll();
+    Steer(0);
+    Load();
+    vc->tyreGrip = 0.5f;
+    WheelCollider* fl = car->Find("WheelFL")->GetComponent<WheelCollider>();
+    ASSERT_GT(StepUntil([&] { return body->IsSleeping(); }, 1500), 0) << "a parked car goes to sleep";
+    Steps(3);  // asleep for a few updates
+    ASSERT_TRUE(body->IsSleeping());
+    c.change(*vc, *fl);
+    Steps(1);  // well inside one wheel rescan
+    c.check(*vc, *fl);
+  }
 }
 
 TEST_F(Driving, SteeringTurnsTheCarAndTheLockShrinksWithSpeed) {
