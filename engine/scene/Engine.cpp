@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -167,12 +168,27 @@ void Engine::RunFrame(float realDt) {
 
 // Calls the started components that have the callback, in enable order.
 // Components enabled during the pass wait for the next one.
+// Most components have none of a pass's callbacks, so the marks are read
+// eight at a time and a word with none of them is passed over whole. Each
+// mark is read as the pass reaches it, as a callback may change later ones.
 template <class Call>
 void Engine::CallEnabled(uint8_t calls, Call call) {
   const size_t n = updateList_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (updateCalls_[i] & calls)
-      if (Component* c = updateList_[i]; c && c->started_) call(c);
+  const uint64_t wide = uint64_t{calls} * 0x0101010101010101ull;
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t marks;
+      std::memcpy(&marks, updateCalls_.data() + i, sizeof marks);
+      if (!(marks & wide)) {
+        i += 8;
+        continue;
+      }
+    }
+    for (const size_t end = std::min(n, i + 8); i < end; ++i)
+      if (updateCalls_[i] & calls)
+        if (Component* c = updateList_[i]; c && c->started_) call(c);
+  }
 }
 
 void Engine::RunStarts() {

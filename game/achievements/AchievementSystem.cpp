@@ -89,7 +89,7 @@ void AchievementSystem::Install(Configure configure) {
   });
   events.refuelled.AddUnique(&kInstallKey, [] { RecordFueling(); });
   events.odometerAdvanced.AddUnique(&kInstallKey, [](float, double) {
-    if (AchievementSystem* a = instance.Get()) a->RefreshProgress();
+    if (AchievementSystem* a = instance.Get()) a->RefreshMileage();
   });
 }
 
@@ -202,12 +202,8 @@ float AchievementSystem::OdometerRaw() {
 void AchievementSystem::RefreshProgress() {
   wr::PreferenceStore* prefs = Prefs();
   if (!prefs) return;
-  // Called after every physics step in which the player moved: the store
-  // reads are map look-ups, and the list is searched only for a rule that holds.
   int food = prefs->GetInt(FoodCountKey, 0);
   int fuel = prefs->GetInt(FuelCountKey, 0);
-  float odometer = OdometerRaw();
-  const float perKm = OdometerUnitsPerKilometer;
   struct Rule {
     const char* id;
     bool holds;
@@ -216,12 +212,25 @@ void AchievementSystem::RefreshProgress() {
       {"2_k_car", food >= FoodTarget},
       {"3_mc2_car 1", fuel >= FuelTarget},
       {"4_HotRod", playSeconds >= PlaySecondsTarget},
-      {"5_mc_car", odometer >= Car5Kilometers * perKm},
-      {"6_Pickup", odometer >= Car6Kilometers * perKm},
-      {"7_Gaz", odometer >= Car7Kilometers * perKm},
   };
   for (const Rule& r : rules)
     if (r.holds) CompleteAchievement(r.id);
+  RefreshMileage();
+}
+
+void AchievementSystem::RefreshMileage() {
+  // Called after every physics step in which the player moved; the list is
+  // searched only for a rule that holds.
+  if (!Prefs()) return;
+  const float odometer = OdometerRaw();
+  const float perKm = OdometerUnitsPerKilometer;
+  struct Rule {
+    const char* id;
+    float kilometres;
+  };
+  const Rule rules[] = {{"5_mc_car", Car5Kilometers}, {"6_Pickup", Car6Kilometers}, {"7_Gaz", Car7Kilometers}};
+  for (const Rule& r : rules)
+    if (odometer >= r.kilometres * perKm) CompleteAchievement(r.id);
 }
 
 std::string AchievementSystem::GetProgressText(std::string_view carId) const {

@@ -73,6 +73,8 @@ class AchievementSystem : public wr::Component {
   static void RecordFoodEaten();
   static void RecordFueling();
   void RefreshProgress();
+  // The mileage unlocks alone: what a step of driving or walking can reach.
+  void RefreshMileage();
   std::string GetProgressText(std::string_view carId) const;
   void CompleteAchievement(std::string_view name);
   void CompleteAchievement(size_t index);
