@@ -12,7 +12,13 @@ void VehicleWheelVisual::LateUpdate() {
   Vec3 p;
   Quat q;
   w->GetWorldPose(p, q);
-  transform().SetPositionAndRotation(p, q);
+  Transform& t = transform();
+  if (shown_ && t.Version() == shownVersion_ && p == shownPosition_ && q == shownRotation_) return;
+  t.SetPositionAndRotation(p, q);
+  shownPosition_ = p;
+  shownRotation_ = q;
+  shownVersion_ = t.Version();
+  shown_ = true;
 }
 
 }  // namespace wr

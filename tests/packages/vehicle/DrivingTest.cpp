@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "VehicleFixture.h"
+#include "packages/vehicle/WheelVisual.h"
 #include "engine/scene/TypeInfo.h"
 
 namespace wr::test {
@@ -305,6 +306,34 @@ TEST_F(Driving, ACarAsleepInTheGarageTakesUpWhatChangesOnIt) {
     Steps(1);  // well inside one wheel rescan
     c.check(*vc, *fl);
   }
+}
+
+// A wheel mesh standing where its wheel is is not written again (what hangs
+// under it, such as a wheel's mounting point, then counts as still), and one
+// knocked out of place is put back on its wheel.
+TEST_F(Driving, AStillWheelsMeshIsLeftAloneAndGoesBackWhenMoved) {
+  Transform* mesh = nullptr;
+  Load([&](Scene& s) {
+    // A wheel on a body held in place: its pose hangs at full travel below the mount.
+    GameObject* trailer = s.CreateObject("Trailer");
+    trailer->transform().SetPosition({5, 1, 0});
+    trailer->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* mount = trailer->CreateChild("Wheel");
+    auto* wheel = mount->AddComponent<WheelCollider>();
+    wheel->suspensionDistance = 0.2f;
+    GameObject* visual = trailer->CreateChild("WheelMesh");
+    visual->AddComponent<VehicleWheelVisual>()->SetWheel(wheel);
+    mesh = &visual->transform();
+  });
+  ASSERT_NE(mesh, nullptr);
+  const Vec3 onWheel = mesh->Position();
+  EXPECT_NEAR(onWheel.y, 0.8f, 1e-4f);
+  const uint64_t version = mesh->Version();
+  Steps(5);
+  EXPECT_EQ(mesh->Version(), version) << "a still wheel is not written again";
+  mesh->SetLocalPosition(mesh->LocalPosition() + Vec3(0, 0.3f, 0));
+  Steps(1);
+  EXPECT_LT(glm::length(mesh->Position() - onWheel), 1e-4f) << "back on its wheel";
 }
 
 TEST_F(Driving, SteeringTurnsTheCarAndTheLockShrinksWithSpeed) {
