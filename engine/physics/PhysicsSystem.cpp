@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <array>
 
+#include "engine/core/FixedList.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -54,17 +54,12 @@ class PhysicsSystem : public EngineSystem {
 
   // The worlds of the loaded scenes, without a heap list: every query and
   // step goes through here.
-  struct WorldList {
-    std::array<PhysicsWorld*, 2> worlds{};
-    size_t count = 0;
-    PhysicsWorld* const* begin() const { return worlds.data(); }
-    PhysicsWorld* const* end() const { return worlds.data() + count; }
-  };
+  using WorldList = FixedList<PhysicsWorld*, 2>;
   static WorldList Worlds() {
     WorldList out;
     if (Engine* e = Engine::CurrentOrNull())
       for (Scene* s : e->Scenes().LoadedScenes())
-        if (PhysicsWorld* w = s->Extension<PhysicsWorld>()) out.worlds[out.count++] = w;
+        if (PhysicsWorld* w = s->Extension<PhysicsWorld>()) out.push_back(w);
     return out;
   }
 

@@ -59,6 +59,8 @@ Engine::~Engine() {
     if (r.coro) r.coro.destroy();
   routines_.clear();
   // Systems may own per-scene state; release them after the scenes.
+  // A system asked for while the list empties is looked up afresh, and no
+  // answer found then outlives it.
   systemOfType_.Changed();
   systems_.clear();
   systemOfType_.Changed();

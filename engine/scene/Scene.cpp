@@ -9,6 +9,7 @@ Scene::Scene(std::string name, SceneKind kind) : name_(std::move(name)), kind_(k
 
 Scene::~Scene() {
   roots_.clear();
+  // As the engine's systems: no extension found while they go outlives them.
   extensionOfType_.Changed();
   extensions_.clear();
   extensionOfType_.Changed();
@@ -176,8 +177,8 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
 
 SceneManager::SceneList SceneManager::LoadedScenes() const {
   SceneList out;
-  if (active_) out.scenes[out.count++] = active_.get();
-  out.scenes[out.count++] = persistent_.get();
+  if (active_) out.push_back(active_.get());
+  out.push_back(persistent_.get());
   return out;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/FirstOfType.h"
+#include "engine/core/FixedList.h"
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 
@@ -123,12 +123,7 @@ class SceneManager {
   void DontDestroyOnLoad(GameObject* object);
   // Active scene (when there is one) and the persistent one, in that order;
   // asked for on hot paths (every physics query), so no heap list.
-  struct SceneList {
-    std::array<Scene*, 2> scenes{};
-    size_t count = 0;
-    Scene* const* begin() const { return scenes.data(); }
-    Scene* const* end() const { return scenes.data() + count; }
-  };
+  using SceneList = FixedList<Scene*, 2>;
   SceneList LoadedScenes() const;
 
   // (scene, mode) after every load. Installers subscribe with AddUnique so

@@ -152,7 +152,7 @@ class VehicleController : public Component {
       bool grounded = false, active = false;
       Vec3 normal{0};
       bool operator==(const Seen&) const = default;
-    } seen;
+    } seen{};
   };
   static WheelSlot::Seen See(const WheelCollider& wc);
   bool StillParked() const;

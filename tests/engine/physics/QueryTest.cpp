@@ -165,11 +165,6 @@ TEST_F(OverlapTest, DebugLinesOnlyWhenEnabled) {
   }
 }
 
-}  // namespace
-}  // namespace wr::test
-
-namespace wr::test {
-namespace {
 
 // Everything overlaps the probe at the origin: the filter alone decides.
 TEST_F(PhysicsScene, OverlapFiltersTestOnlyTriggersOrMovingBodies) {
@@ -199,11 +194,6 @@ TEST_F(PhysicsScene, OverlapFiltersTestOnlyTriggersOrMovingBodies) {
   }
 }
 
-}  // namespace
-}  // namespace wr::test
-
-namespace wr::test {
-namespace {
 
 // Rays meet a box where they enter it, however long the box: a stretch of
 // road is a 200 m box, and the walking player stands on what a ray down
@@ -348,11 +338,6 @@ TEST_F(PhysicsScene, RaysMeetTheNearestPartOfABodyOfManyParts) {
   EXPECT_GT(hits, 150);
 }
 
-}  // namespace
-}  // namespace wr::test
-
-namespace wr::test {
-namespace {
 
 // A collider's new values reach the physics world by the next step, whichever
 // setter made them: a ray 1 m to the side of a 1 m box at the origin misses
@@ -394,11 +379,6 @@ TEST_F(PhysicsScene, ColliderSettersReshapeWhatRaysMeet) {
   }
 }
 
-}  // namespace
-}  // namespace wr::test
-
-namespace wr::test {
-namespace {
 
 // After a long quiet spell (nothing about any collider changed for a second)
 // each kind of change still reaches the physics world at the next step: a
