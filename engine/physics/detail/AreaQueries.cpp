@@ -55,11 +55,6 @@ bool BoxesTouch(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3
 // Nearest accepted hit over every candidate the ray is tested against; the
 // closest fraction carries from one candidate to the next, so Bullet prunes
 // what lies beyond the best hit so far.
-//
-// Candidates may be tested out of their order (RaycastEach takes meshes
-// last). A hit exactly as near as the best then wins only for a candidate
-// that comes earlier, as it would have been found first: Begin lets such a
-// candidate report at the best fraction itself.
 struct AreaRayCallback : btCollisionWorld::RayResultCallback {
   uint32_t mask = ~0u;
   QueryTriggers triggers = QueryTriggers::Collide;
@@ -67,26 +62,12 @@ struct AreaRayCallback : btCollisionWorld::RayResultCallback {
   float length = 0;
   btVector3 from, to;
   RaycastHit best;
-  btScalar bestFraction = 1;
-  size_t bestIndex = SIZE_MAX;  // the candidate the best hit is on
-  size_t index = 0;             // the candidate being tested
-
-  // Before candidate k is tested; the fraction beyond which it cannot win.
-  btScalar Begin(size_t k) {
-    index = k;
-    m_closestHitFraction = best.collider && k < bestIndex ? std::nextafter(bestFraction, btScalar(2)) : bestFraction;
-    return m_closestHitFraction;
-  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = ResolveCollider(r.m_collisionObject, child);
     if (!c || !QueryAccepts(*c, mask, triggers) || IsIgnored(c, ignore)) return m_closestHitFraction;
-    if (best.collider && !(r.m_hitFraction < bestFraction || (r.m_hitFraction == bestFraction && index < bestIndex)))
-      return m_closestHitFraction;
     best = MakeRaycastHit(r, normalInWorld, *c, from, to, length);
-    bestFraction = r.m_hitFraction;
-    bestIndex = index;
     m_collisionObject = r.m_collisionObject;
     m_closestHitFraction = r.m_hitFraction;
     return r.m_hitFraction;
@@ -138,23 +119,22 @@ struct MeshRays : btTriangleCallback {
 };
 
 // The rays of `which` against one mesh: the mesh's tree is asked once for
-// the triangles in the box round all of them, each ray as far as its nearest
-// hit so far (`reach`, in world space). Bullet's per-ray walk visits a subset
-// of those in the same order, and each triangle is tested exactly, so every
-// ray finds what it would have found alone.
+// the triangles in the box round all of them. Bullet's per-ray walk visits a
+// subset of those in the same order, and each triangle is tested exactly, so
+// every ray finds what it would have found alone.
 void RaysAtMesh(const btCollisionObject& o, const btBvhTriangleMeshShape& mesh, uint32_t which,
-                std::span<AreaRayCallback* const> cbs, std::span<const btVector3> reach) {
+                std::span<AreaRayCallback* const> cbs) {
   const btTransform toLocal = o.getWorldTransform().inverse();
   std::array<std::optional<MeshRay>, PhysicsArea::kMaxRays> rays;
   MeshRays fan;
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   for (uint32_t bits = which; bits; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
-    const btVector3 from = toLocal * cbs[i]->from, to = toLocal * cbs[i]->to, end = toLocal * reach[i];
+    const btVector3 from = toLocal * cbs[i]->from, to = toLocal * cbs[i]->to;
     lo.setMin(from);
-    lo.setMin(end);
+    lo.setMin(to);
     hi.setMax(from);
-    hi.setMax(end);
+    hi.setMax(to);
     fan.rays[fan.count++] = &rays[i].emplace(from, to, *cbs[i], o);
   }
   mesh.processAllTriangles(&fan, lo, hi);
@@ -302,43 +282,30 @@ uint32_t PhysicsArea::RaycastEach(std::span<const Ray> rays, float maxDistance, 
     cb.to = ToBt(end);
     open |= 1u << i;
   }
-  // Every shape but a triangle mesh first, then the meshes: a floor's box or
-  // a car met first cuts each ray short, and a mesh (the terrain under a
-  // floor) is then walked only where a nearer hit can still be. Each kind
-  // goes in candidate order, and AreaRayCallback settles equal hits as the
-  // order would, so every ray gets the answer it gets alone.
-  std::array<btVector3, kMaxRays> reach;  // how far each ray can still find something
-  for (const bool meshes : {false, true}) {
-    for (size_t k = 0; k < candidates_.size() && open; ++k) {
-      const Candidate& c = candidates_[k];
-      auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
-      const btCollisionShape* shape = o->getCollisionShape();
-      const bool mesh = shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
-      if (mesh != meshes) continue;
-      uint32_t touching = 0;
-      for (uint32_t bits = open; bits; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        AreaRayCallback& cb = *cbs[i];
-        reach[i] = cb.from.lerp(cb.to, cb.Begin(k));
-        if (SegmentTouchesBox(rays[i].origin, ToWr(reach[i]), c.min - Vec3(kBoundsSlack), c.max + Vec3(kBoundsSlack)))
-          touching |= 1u << i;
-      }
-      if (!touching) continue;
-      for (uint32_t bits = touching; bits; bits &= bits - 1) cbs[std::countr_zero(bits)]->ignore = c.mixed ? ignore_ : nullptr;
-      if (mesh && std::popcount(touching) > 1) {
-        RaysAtMesh(*o, *static_cast<const btBvhTriangleMeshShape*>(shape), touching, cbs, reach);
-      } else {
-        for (uint32_t bits = touching; bits; bits &= bits - 1) {
-          AreaRayCallback& cb = *cbs[std::countr_zero(bits)];
-          RayTestObject(cb.from, cb.to, *o, cb);
-        }
-      }
-      // A ray that starts in a shape has its answer (as Raycast stops there);
-      // no mesh can tie with it, as a triangle never reports a hit at the start.
+  for (const Candidate& c : candidates_) {
+    if (!open) break;
+    uint32_t touching = 0;
+    for (uint32_t bits = open; bits; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      if (SegmentTouchesBox(rays[i].origin, ToWr(cbs[i]->to), c.min - Vec3(kBoundsSlack), c.max + Vec3(kBoundsSlack)))
+        touching |= 1u << i;
+    }
+    if (!touching) continue;
+    auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
+    for (uint32_t bits = touching; bits; bits &= bits - 1) cbs[std::countr_zero(bits)]->ignore = c.mixed ? ignore_ : nullptr;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && std::popcount(touching) > 1) {
+      RaysAtMesh(*o, *static_cast<const btBvhTriangleMeshShape*>(shape), touching, cbs);
+    } else {
       for (uint32_t bits = touching; bits; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        if (cbs[i]->best.collider && cbs[i]->bestFraction <= 0) open &= ~(1u << i);
+        AreaRayCallback& cb = *cbs[std::countr_zero(bits)];
+        RayTestObject(cb.from, cb.to, *o, cb);
       }
+    }
+    // A ray that starts in a shape has its answer (as Raycast stops there).
+    for (uint32_t bits = touching; bits; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      if (cbs[i]->m_closestHitFraction <= 0) open &= ~(1u << i);
     }
   }
   for (size_t i = 0; i < n; ++i)
