@@ -104,6 +104,11 @@ class PhysicsArea {
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
                                        OverlapOnly only = OverlapOnly::All) const;
 
+  // Whether a collider OverlapSphere(..., only) looks at may reach into the
+  // box: false means every such sphere inside the box finds nothing. A box
+  // reaching outside the area gets true.
+  bool AnyNear(const Vec3& min, const Vec3& max, OverlapOnly only) const;
+
   // Whether anything in the area but `ignore` may reach into the box (a
   // triangle mesh is asked for its triangles there). False means every ray
   // and sphere inside the box finds nothing, so a probe may be left out;

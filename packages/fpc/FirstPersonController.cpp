@@ -395,6 +395,11 @@ void FirstPersonController::LimitPushes() {
 void FirstPersonController::RecordNearbyBodies(const Vec3& feet) {
   const float r = Radius();
   const float h = Height();
+  // The spheres below lie in this box: with no loose body there, none finds one.
+  const float reach = r + kPushReach + kSkin;
+  if (area_ && !area_->AnyNear(feet + Vec3(-reach, r - reach, -reach), feet + Vec3(reach, std::max(r, h - r) + reach, reach),
+                               OverlapOnly::MovingBodies))
+    return;
   for (float y : {r, h * 0.5f, std::max(r, h - r)}) {
     const Vec3 center = feet + Vec3(0, y, 0);
     for (Collider* c : area_ ? area_->OverlapSphere(center, r + kPushReach, ~0u, OverlapOnly::MovingBodies)

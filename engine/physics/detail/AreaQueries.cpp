@@ -359,6 +359,23 @@ bool PhysicsArea::MayTouch(const Vec3& min, const Vec3& max, QueryTriggers trigg
   return false;
 }
 
+namespace {
+// The narrowing a sphere query makes before its exact test.
+bool SphereLooksAt(const btCollisionObject& o, OverlapOnly only) {
+  if (only == OverlapOnly::Triggers) return o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (only == OverlapOnly::MovingBodies) return !o.isStaticOrKinematicObject();
+  return true;
+}
+}  // namespace
+
+bool PhysicsArea::AnyNear(const Vec3& min, const Vec3& max, OverlapOnly only) const {
+  if (!Inside(min, max)) return true;
+  for (const Candidate& c : candidates_)
+    if (BoxesTouch(min, max, c.min, c.max) && SphereLooksAt(*static_cast<const btCollisionObject*>(c.object), only))
+      return true;
+  return false;
+}
+
 std::vector<Collider*> PhysicsArea::OverlapSphere(const Vec3& center, float radius, uint32_t mask,
                                                   OverlapOnly only) const {
   std::vector<Collider*> out;
@@ -384,8 +401,7 @@ std::vector<Collider*> PhysicsArea::OverlapSphere(const Vec3& center, float radi
     if (!BoxesTouch(ToWr(pmin), ToWr(pmax), c.min, c.max)) continue;
     auto* o = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(c.object));
     // The same narrowing as the whole-world overlap, before the exact test.
-    if (only == OverlapOnly::Triggers && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
-    if (only == OverlapOnly::MovingBodies && o->isStaticOrKinematicObject()) continue;
+    if (!SphereLooksAt(*o, only)) continue;
     if (!probe) {
       probe.emplace();
       probe->setCollisionShape(&sphere);

@@ -220,7 +220,7 @@ TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
   }
   Steps(1);
   PhysicsArea area(Around(), walker);
-  int hits = 0, ruledOut = 0;
+  int hits = 0, ruledOut = 0, spheresRuledOut = 0;
   for (int i = 0; i < 400; ++i) {
     SCOPED_TRACE(i);
     Vec3 origin(rng.Range(-1.5f, 1.5f), rng.Range(0.0f, 2.0f), rng.Range(-1.5f, 1.5f));
@@ -248,11 +248,18 @@ TEST_F(AreaQuery, RandomProbesAgreeWithTheWholeWorld) {
     for (Collider* c : Physics::OverlapSphere(origin, radius))
       if (!c->Owner()->IsChildOf(walker)) whole.insert(c);
     EXPECT_EQ(got, whole);
+    // A sphere whose box nothing of its kind reaches finds nothing of it.
+    for (OverlapOnly only : {OverlapOnly::All, OverlapOnly::Triggers, OverlapOnly::MovingBodies}) {
+      if (area.AnyNear(origin - Vec3(radius), origin + Vec3(radius), only)) continue;
+      ++spheresRuledOut;
+      EXPECT_TRUE(area.OverlapSphere(origin, radius, ~0u, only).empty()) << static_cast<int>(only);
+    }
   }
   // Dense enough for the check to mean something, and mostly answered inside the area.
   EXPECT_GT(hits, 60);
   EXPECT_LT(area.Fallbacks(), 200u);
   EXPECT_GT(ruledOut, 20);
+  EXPECT_GT(spheresRuledOut, 20);
 }
 
 // The walking player's feet probe the ground with a fan of rays at once: on
