@@ -185,6 +185,22 @@ struct BodyRecord {
   bool wheelsDirty = false;
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
+  // What the last read of each wheel after a step saw of Bullet's wheel (the
+  // chassis pose beside it): a sleeping car's wheel found just as it was is
+  // not worked out again.
+  struct WheelRead {
+    bool contact = false;
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    btScalar suspension = 0, rotation = 0, spin = 0, steering = 0;
+    float steerAngle = 0, dt = 0;
+    bool operator==(const WheelRead& o) const {
+      return contact == o.contact && point == o.point && normal == o.normal && suspension == o.suspension &&
+             rotation == o.rotation && spin == o.spin && steering == o.steering && steerAngle == o.steerAngle &&
+             dt == o.dt;
+    }
+  };
+  std::vector<WheelRead> wheelReads;
+  btTransform readChassis = btTransform::getIdentity(), readCom = btTransform::getIdentity();
   std::vector<JointRecord*> joints;
 
   // Where the centre of mass sits in the body's own (transform) frame. Bullet

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -71,6 +72,7 @@ void WorldParts::DestroyVehicle(PhysicsWorld& w, BodyRecord& rec) {
     wheel->grounded_ = false;
   }
   rec.wheels.clear();
+  rec.wheelReads.clear();
 }
 
 void WorldParts::BuildVehicle(PhysicsWorld& w, BodyRecord& rec) {
@@ -141,9 +143,24 @@ void WorldParts::ApplyWheels(PhysicsWorld& w, float dt) {
 void WorldParts::ReadWheels(PhysicsWorld& w, float dt) {
   for (BodyRecord* rec : w.GetImpl().vehicles) {
     btRaycastVehicle& v = *rec->vehicle;
-    btQuaternion chassis = rec->SceneFromPhysics(rec->rb->getWorldTransform()).getRotation();
-    for (WheelCollider* wheel : rec->wheels) {
+    // Asleep where it was at the last read: a wheel Bullet left as it was
+    // (a parked car's) shows what it showed.
+    const btTransform& chassisPose = rec->rb->getWorldTransform();
+    const bool still = !rec->rb->isActive() && chassisPose == rec->readChassis && rec->com == rec->readCom &&
+                       rec->wheelReads.size() == rec->wheels.size();
+    rec->readChassis = chassisPose;
+    rec->readCom = rec->com;
+    rec->wheelReads.resize(rec->wheels.size());
+    std::optional<btQuaternion> chassis;
+    for (size_t k = 0; k < rec->wheels.size(); ++k) {
+      WheelCollider* wheel = rec->wheels[k];
       const btWheelInfo& info = v.getWheelInfo(wheel->wheelIndex_);
+      const BodyRecord::WheelRead read{info.m_raycastInfo.m_isInContact, info.m_raycastInfo.m_contactPointWS,
+                                       info.m_raycastInfo.m_contactNormalWS, info.m_raycastInfo.m_suspensionLength,
+                                       info.m_rotation, info.m_deltaRotation, info.m_steering, wheel->steerAngle, dt};
+      if (still && wheel->poseValid_ && read == rec->wheelReads[k]) continue;
+      rec->wheelReads[k] = read;
+      if (!chassis) chassis = rec->SceneFromPhysics(chassisPose).getRotation();
       wheel->grounded_ = info.m_raycastInfo.m_isInContact;
       wheel->contactPoint_ = ToWr(info.m_raycastInfo.m_contactPointWS);
       wheel->contactNormal_ = ToWr(info.m_raycastInfo.m_contactNormalWS);
@@ -151,7 +168,7 @@ void WorldParts::ReadWheels(PhysicsWorld& w, float dt) {
       wheel->posePosition_ = ToWr(v.getWheelTransformWS(wheel->wheelIndex_).getOrigin());
       Quat steer = AngleAxis(wheel->steerAngle, Vec3(0, 1, 0));
       Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
-      wheel->poseRotation_ = ToWr(chassis) * steer * spin;
+      wheel->poseRotation_ = ToWr(*chassis) * steer * spin;
       wheel->poseValid_ = true;
       wheel->rpm_ = dt > 0 ? info.m_deltaRotation / dt / (2.0f * kPi) * 60.0f : 0.0f;
     }

@@ -308,6 +308,23 @@ TEST_F(Driving, ACarAsleepInTheGarageTakesUpWhatChangesOnIt) {
   }
 }
 
+// A car asleep on its wheels still shows each wheel as Bullet has it: a
+// stopped wheel's spin runs down for a while after the body sleeps.
+TEST_F(Driving, ASleepingCarsWheelsFollowTheirLastSpin) {
+  Load();
+  ASSERT_GT(StepUntil([&] { return body->IsSleeping(); }, 1500), 0);
+  WheelCollider* fl = car->Find("WheelFL")->GetComponent<WheelCollider>();
+  Vec3 p0, p1;
+  Quat q0, q1;
+  fl->GetWorldPose(p0, q0);
+  Steps(40);
+  ASSERT_TRUE(body->IsSleeping());
+  fl->GetWorldPose(p1, q1);
+  EXPECT_EQ(p1, p0) << "asleep: the wheel stays where it hangs";
+  EXPECT_NE(q1, q0) << "the wheel's own spin still runs down";
+  EXPECT_NEAR(glm::dot(q0, q1), 1.0f, 1e-6f);
+}
+
 // A wheel mesh standing where its wheel is is not written again (what hangs
 // under it, such as a wheel's mounting point, then counts as still), and one
 // knocked out of place is put back on its wheel.
