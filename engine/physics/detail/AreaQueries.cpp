@@ -119,9 +119,11 @@ struct MeshRays : btTriangleCallback {
 };
 
 // The rays of `which` against one mesh: the mesh's tree is asked once for
-// the triangles in the box round all of them. Bullet's per-ray walk visits a
-// subset of those in the same order, and each triangle is tested exactly, so
-// every ray finds what it would have found alone.
+// the triangles in the box round all of them, each as far as its nearest hit
+// so far (a floor met first leaves the terrain below it out). Bullet's
+// per-ray walk visits a subset of those that can still be nearer, in the
+// same order, and each triangle is tested exactly, so every ray finds what
+// it would have found alone.
 void RaysAtMesh(const btCollisionObject& o, const btBvhTriangleMeshShape& mesh, uint32_t which,
                 std::span<AreaRayCallback* const> cbs) {
   const btTransform toLocal = o.getWorldTransform().inverse();
@@ -130,11 +132,13 @@ void RaysAtMesh(const btCollisionObject& o, const btBvhTriangleMeshShape& mesh, 
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   for (uint32_t bits = which; bits; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
-    const btVector3 from = toLocal * cbs[i]->from, to = toLocal * cbs[i]->to;
+    const AreaRayCallback& cb = *cbs[i];
+    const btVector3 from = toLocal * cb.from, to = toLocal * cb.to;
+    const btVector3 reach = cb.m_closestHitFraction < 1 ? from.lerp(to, cb.m_closestHitFraction) : to;
     lo.setMin(from);
-    lo.setMin(to);
+    lo.setMin(reach);
     hi.setMax(from);
-    hi.setMax(to);
+    hi.setMax(reach);
     fan.rays[fan.count++] = &rays[i].emplace(from, to, *cbs[i], o);
   }
   mesh.processAllTriangles(&fan, lo, hi);

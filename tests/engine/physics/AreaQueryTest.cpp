@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -333,5 +334,45 @@ TEST_F(AreaQuery, ABundleOfRaysAnswersEachRayAsItIsAnsweredAlone) {
   EXPECT_GT(hits - meshHits, 30);
 }
 
+// A mesh lying just above a floor box is what a ray down meets first, in
+// whichever order the area happens to hold the two: a floor met first must
+// not leave out a mesh nearer than it. Made in either order at a few places,
+// the floor standing or on a body.
+TEST_F(AreaQuery, ABundleMeetsAMeshLyingJustAboveAFloor) {
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const bool meshFirst = round % 2 == 0;
+    const Vec3 at(-0.2f + 0.04f * round, 0, -0.8f + 0.02f * round);  // clear of the scene's own things
+    Scene& s = *engine.Scenes().ActiveScene();
+    auto plate = std::make_shared<CollisionMesh>();
+    plate->vertices = {{-1, 0.23f, -1}, {1, 0.23f, -1}, {-1, 0.23f, 1}, {1, 0.23f, 1}};
+    for (Vec3& v : plate->vertices) v += at;
+    plate->indices = {0, 2, 1, 1, 2, 3};
+    GameObject* mesh = nullptr;
+    GameObject* slab = nullptr;
+    auto makeMesh = [&] { (mesh = s.CreateObject("Plate"))->AddComponent<MeshCollider>()->SetMesh(plate); };
+    if (meshFirst) makeMesh();
+    slab = Box(s, "Slab", at + Vec3(0.2f * (round % 3), 0.1f, 0), {3, 0.2f, 3}, 0);
+    // Half the floors are on a body held in place, which the area meets before anything standing.
+    if (round % 4 < 2) slab->AddComponent<Rigidbody>()->SetKinematic(true);
+    if (!meshFirst) makeMesh();
+    Steps(10);  // (standing things settle into the broadphase's fixed set)
+    PhysicsArea area(Around(), walker);
+    std::array<Ray, 5> rays;
+    for (int i = 0; i < 5; ++i) rays[i] = Ray{at + Vec3(-0.4f + 0.2f * i, 1, 0), {0, -1, 0}};
+    std::array<RaycastHit, 5> hits;
+    const uint32_t found = area.RaycastEach(rays, 1.2f, hits, Layers::kDefaultRaycastMask, QueryTriggers::Ignore);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE((found >> i) & 1u);
+      EXPECT_EQ(hits[i].collider->Owner(), mesh);
+      EXPECT_NEAR(hits[i].distance, 0.77f, 1e-5f);
+    }
+    EXPECT_EQ(area.Fallbacks(), 0u) << "every ray stays inside the area";
+    GameObject::Destroy(mesh);
+    GameObject::Destroy(slab);
+    Steps(1);
+  }
+}
 }  // namespace
 }  // namespace wr::test
