@@ -81,6 +81,7 @@ PhysicsWorld::~PhysicsWorld() {
   m.colliders.clear();
   for (BodyRecord* b : m.bodies) {
     if (b->inWorld) m.world.removeRigidBody(b->rb.get());
+    WorldParts::WatchTransform(m, *b, false);
     b->owner->world_ = nullptr;
     b->owner->rec_ = nullptr;
     orphans.emplace_back(b->owner);
@@ -127,6 +128,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->report.moved = &impl_->moved;
   rec->rb->setMotionState(&rec->report);
   WorldParts::Touch(*impl_, *rec);
+  WorldParts::WatchTransform(*impl_, *rec, true);
   body.rec_ = rec;
   body.world_ = this;
   impl_->bodies.push_back(rec);
@@ -148,7 +150,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   if (rec->inWorld) m.world.removeRigidBody(rec->rb.get());
   body.velocity_ = ToWr(rec->rb->getLinearVelocity());
   body.angularVelocity_ = ToWr(rec->rb->getAngularVelocity());
+  WorldParts::WatchTransform(m, *rec, false);
   EraseValue(m.bodies, rec);
+  EraseValue(m.toSync, rec);
   EraseValue(m.moved, rec);
   EraseValue(m.live, rec);
   EraseValue(m.kinematic, rec);

@@ -17,9 +17,33 @@ void Rigidbody::OnDisable() {
   if (world_) world_->RemoveBody(*this);
 }
 
-void Rigidbody::SetMass(float kg) { mass_ = kg > 0 ? kg : 1e-4f; }
-void Rigidbody::SetKinematic(bool kinematic) { isKinematic_ = kinematic; }
-void Rigidbody::SetUseGravity(bool use) { useGravity_ = use; }
+void Rigidbody::SettingsChanged() {
+  if (rec_) WorldParts::NoteSync(*rec_);
+}
+void Rigidbody::SetMass(float kg) {
+  mass_ = kg > 0 ? kg : 1e-4f;
+  SettingsChanged();
+}
+void Rigidbody::SetKinematic(bool kinematic) {
+  isKinematic_ = kinematic;
+  SettingsChanged();
+}
+void Rigidbody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  SettingsChanged();
+}
+void Rigidbody::SetDrag(float drag) {
+  drag_ = drag;
+  SettingsChanged();
+}
+void Rigidbody::SetAngularDrag(float drag) {
+  angularDrag_ = drag;
+  SettingsChanged();
+}
+void Rigidbody::SetCollisionDetection(CollisionDetectionMode m) {
+  collisionDetection_ = m;
+  SettingsChanged();
+}
 
 namespace {
 // Changes of velocity smaller than these neither wake a sleeping body nor
@@ -81,6 +105,7 @@ void Rigidbody::MovePosition(const Vec3& position) {
   }
   rec_->movePending = rec_->hasMovePosition = true;
   rec_->movePosition = position;
+  WorldParts::NoteSync(*rec_);
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
@@ -90,6 +115,7 @@ void Rigidbody::MoveRotation(const Quat& rotation) {
   }
   rec_->movePending = rec_->hasMoveRotation = true;
   rec_->moveRotation = rotation;
+  WorldParts::NoteSync(*rec_);
 }
 
 void Rigidbody::SetPose(const Vec3& position, const Quat& rotation) {

@@ -30,13 +30,13 @@ class Rigidbody : public Component {
   bool UseGravity() const { return useGravity_; }
   void SetUseGravity(bool use);
   float Drag() const { return drag_; }
-  void SetDrag(float drag) { drag_ = drag; }
+  void SetDrag(float drag);
   float AngularDrag() const { return angularDrag_; }
-  void SetAngularDrag(float drag) { angularDrag_ = drag; }
+  void SetAngularDrag(float drag);
   RigidbodyInterpolation Interpolation() const { return interpolation_; }
   void SetInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }
   CollisionDetectionMode CollisionDetection() const { return collisionDetection_; }
-  void SetCollisionDetection(CollisionDetectionMode m) { collisionDetection_ = m; }
+  void SetCollisionDetection(CollisionDetectionMode m);
 
   // World-space metres per second and radians per second. The velocity is
   // that of the centre of mass, which for a body built off its own origin (a
@@ -73,6 +73,7 @@ class Rigidbody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void FieldsWritten() override { SettingsChanged(); }
 
   static void DescribeFields(FieldList<Rigidbody>& f) {
     f.Add("mass", &Rigidbody::mass_)
@@ -89,6 +90,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend struct physics_detail::WorldParts;
+  // The physics step applies the settings at its next body pass.
+  void SettingsChanged();
   float mass_ = 1.0f;
   bool isKinematic_ = false;
   bool useGravity_ = true;

@@ -18,6 +18,7 @@ void Transform::Changed(bool scale) {
   dirty_ = true;
   ++version_;
   if (scale) ++scaleVersion_;
+  if (watcher_) watcher_->TransformChanged(*this);
   if (!owner_) return;
   for (auto& child : owner_->Children()) child->transform().Changed(scale);
 }

@@ -7,6 +7,18 @@
 namespace wr {
 
 class GameObject;
+class Transform;
+
+// Told whenever a transform or one of its ancestors changes: what keeps
+// state derived from one transform (a physics body) learns of a move without
+// reading the transform every step.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 // The placement of one scene object. Local values are stored; world values
 // are derived through the parent chain and cached until something changes.
@@ -68,6 +80,10 @@ class Transform {
   // Called when the parent changes.
   void MarkDirty();
 
+  // One watcher at a time; nullptr stops it.
+  void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* Watcher() const { return watcher_; }
+
  private:
   GameObject* owner_;
   Vec3 localPosition_{0};
@@ -77,6 +93,7 @@ class Transform {
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
   uint64_t scaleVersion_ = 0;
+  TransformWatcher* watcher_ = nullptr;
   static inline std::atomic<uint64_t> hierarchyVersion_{0};
   static inline std::atomic<uint64_t> scaleChanges_{0};
 

@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Transform.h"
 
 namespace wr {
 class Rigidbody;
@@ -137,9 +138,23 @@ struct StepReport : btMotionState {
   void setWorldTransform(const btTransform&) override;
 };
 
+// Notes a body for the next body pass when its transform changes.
+struct SyncNote : TransformWatcher {
+  BodyRecord* rec = nullptr;
+  std::vector<BodyRecord*>* list = nullptr;
+  void TransformChanged(Transform&) override;
+};
+
 struct BodyRecord {
   Rigidbody* owner = nullptr;
   StepReport report;
+  // The body pass looks at a body only when something of it may need
+  // applying: its settings, its transform (game code placed it), a move it
+  // was asked for, its shapes. A body whose transform has another watcher
+  // is looked at every step.
+  SyncNote syncNote;
+  bool syncNoted = false;
+  bool watching = false;
   // On the world's list of bodies moved or touched since the last write-back.
   bool moved = false;
   uint64_t visited = 0;  // the write-back that last looked at it
@@ -339,6 +354,8 @@ struct PhysicsWorld::Impl {
   // write-back, and bodies that were not at rest at the last one: together
   // every body whose pose or rest can have changed.
   std::vector<physics_detail::BodyRecord*> moved, live, nextLive;
+  // Bodies the next body pass looks at, and the list it is working through.
+  std::vector<physics_detail::BodyRecord*> toSync, syncing;
   uint64_t writeBacks = 0;
   std::vector<physics_detail::BodyRecord*> vehicles;  // bodies with a vehicle built from their wheels
   std::vector<physics_detail::BodyRecord*> kinematic;  // bodies applied to Bullet as kinematic, in creation order

@@ -89,6 +89,28 @@ void StepReport::setWorldTransform(const btTransform&) { NoteMoved(*moved, *rec)
 
 void WorldParts::Touch(PhysicsWorld::Impl& m, BodyRecord& b) { NoteMoved(m.moved, b); }
 
+void SyncNote::TransformChanged(Transform&) { WorldParts::NoteSync(*rec); }
+
+void WorldParts::NoteSync(BodyRecord& b) {
+  if (b.syncNoted) return;
+  b.syncNoted = true;
+  b.syncNote.list->push_back(&b);
+}
+
+void WorldParts::WatchTransform(PhysicsWorld::Impl& m, BodyRecord& b, bool on) {
+  Transform& t = b.owner->transform();
+  if (on) {
+    b.syncNote.rec = &b;
+    b.syncNote.list = &m.toSync;
+    b.watching = !t.Watcher();
+    if (b.watching) t.SetWatcher(&b.syncNote);
+    NoteSync(b);
+    return;
+  }
+  if (b.watching && t.Watcher() == &b.syncNote) t.SetWatcher(nullptr);
+  b.watching = false;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -597,6 +619,8 @@ bool WorldParts::ApplyBodyConfig(PhysicsWorld& w, BodyRecord& rec) {
 void WorldParts::Resolve(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
   m.colliderCheck.valid = false;  // colliders attach and detach here
+  // Shapes, wheels and bodies change here: every body's settings are looked at again.
+  for (BodyRecord* b : m.bodies) NoteSync(*b);
   for (size_t i = 0; i < m.colliders.size(); ++i) {
     ColliderRecord* rec = m.colliders[i];
     Rigidbody* desired = FindBody(w, rec->owner->Owner());
@@ -707,7 +731,15 @@ bool WorldParts::CheckColliderChanges(PhysicsWorld& w) {
 
 void WorldParts::SyncBodiesFromScene(PhysicsWorld& w) {
   PhysicsWorld::Impl& m = w.GetImpl();
-  for (BodyRecord* b : m.bodies) {
+  // Only the bodies noted since the last pass, in the order of the world's
+  // list; what this pass changes is noted for the next one.
+  std::vector<BodyRecord*>& list = m.syncing;
+  list.swap(m.toSync);
+  m.toSync.clear();
+  std::sort(list.begin(), list.end(), [](const BodyRecord* a, const BodyRecord* b) { return a->serial < b->serial; });
+  for (BodyRecord* b : list) b->syncNoted = false;
+  for (BodyRecord* b : list) {
+    if (!b->watching) NoteSync(*b);  // its transform is not watched: every step
     Rigidbody& body = *b->owner;
     if (ApplyBodyConfig(w, *b)) Touch(m, *b);
     btRigidBody& rb = *b->rb;

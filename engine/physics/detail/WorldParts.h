@@ -31,6 +31,10 @@ struct WorldParts {
   // Puts a body on the list the next write-back looks at (it was placed,
   // woken or rebuilt by us rather than moved by Bullet's step).
   static void Touch(PhysicsWorld::Impl& m, BodyRecord& b);
+  // Puts a body on the list the next body pass looks at.
+  static void NoteSync(BodyRecord& b);
+  // Starts or stops watching the body's transform for moves by game code.
+  static void WatchTransform(PhysicsWorld::Impl& m, BodyRecord& b, bool on);
   static void SyncOwnObjects(PhysicsWorld& w);
   static PhysicsWorld::Impl::OwnObjects& OwnObjectsOf(PhysicsWorld& w);
   // A simulated body's physics pose times its inverse scene pose: what takes

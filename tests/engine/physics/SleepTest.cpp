@@ -12,6 +12,12 @@ namespace {
 class SleepScene : public PhysicsScene {
  protected:
   static Rigidbody* Body(GameObject* o) { return o->GetComponent<Rigidbody>(); }
+  // The simulation's record of a body.
+  physics_detail::BodyRecord* RecordOf(const Rigidbody& b) {
+    for (physics_detail::BodyRecord* rec : b.World()->GetImpl().bodies)
+      if (rec->owner == &b) return rec;
+    return nullptr;
+  }
 
   // Steps until every body in `objects` sleeps; the steps taken, or -1 past the budget.
   int SleepAll(const std::vector<GameObject*>& objects, int budget) {
@@ -535,6 +541,55 @@ TEST_F(SleepScene, AWheelRollingOntoASleepingItemWakesIt) {
   // Woken when a wheel reached it, not before: the car had come about 2.6 m
   // (its front wheels 1.4 m ahead of its middle, the board 0.3 m deep).
   EXPECT_GT(car->transform().Position().z, 0.8f);
+}
+
+// A body that has been resting a long while still takes up at the next step
+// whatever game code does to it: the step looks only at bodies something
+// happened to, so each way of happening must reach it.
+TEST_F(SleepScene, ARestingBodyTakesUpWhatGameCodeDoesToIt) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& crate, GameObject& shelf)> act;
+    std::function<void(Rigidbody& crate)> check;
+  };
+  const Case cases[] = {
+      {"placed somewhere else", [](GameObject& c, GameObject&) { c.transform().SetPosition({3, 2, 0}); },
+       [](Rigidbody& b) { EXPECT_NEAR(b.Position().x, 3.0f, 0.01f); }},
+      {"carried off with what it stands on", [](GameObject&, GameObject& shelf) { shelf.transform().Translate({0, 0, 4}); },
+       [](Rigidbody& b) { EXPECT_NEAR(b.Position().z, 4.0f, 0.01f); }},
+      {"moved as a body", [](GameObject& c, GameObject&) { c.GetComponent<Rigidbody>()->MovePosition({-2, 1, 0}); },
+       [](Rigidbody& b) { EXPECT_NEAR(b.Position().x, -2.0f, 0.01f); }},
+      {"made kinematic", [](GameObject& c, GameObject&) { c.GetComponent<Rigidbody>()->SetKinematic(true); },
+       [this](Rigidbody& b) {
+         const physics_detail::BodyRecord* rec = RecordOf(b);
+         ASSERT_NE(rec, nullptr);
+         EXPECT_TRUE(rec->rb->isKinematicObject()) << "the simulation holds it as game code now does";
+       }},
+      {"gravity taken off and sent up",
+       [](GameObject& c, GameObject&) {
+         Rigidbody* b = c.GetComponent<Rigidbody>();
+         b->SetUseGravity(false);
+         b->AddImpulse({0, 10, 0});  // 2 m/s up
+       },
+       [](Rigidbody& b) { EXPECT_GT(b.Position().y, 0.8f) << "still rising"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* crate = nullptr;
+    GameObject* shelf = nullptr;
+    Load([&](Scene& s) {
+      Ground(s);
+      // The crate hangs under an empty shelf object, as loose parts hang under the scene's holders.
+      shelf = s.CreateObject("Shelf");
+      crate = Box(s, "Crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, 5);
+      crate->SetParent(shelf, true);
+    });
+    ASSERT_GT(SleepAll({crate}, 600), 0);
+    Steps(50);  // a long quiet spell
+    c.act(*crate, *shelf);
+    Steps(20);
+    c.check(*Body(crate));
+  }
 }
 
 }  // namespace
