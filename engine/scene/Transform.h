@@ -25,6 +25,9 @@ class TransformWatcher {
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  // One per object: a copy would share its owner and its watcher.
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject* Owner() const { return owner_; }
   Transform* Parent() const;
